@@ -1,0 +1,1 @@
+# Filled in by the Cortex-M build: a target that prints flash and RAM per module.

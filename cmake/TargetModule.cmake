@@ -1,0 +1,17 @@
+# add_target_module(name [STANDALONE] SOURCES ...)
+# A target-side object module: embedded C++ (no exceptions, no RTTI), C API.
+# Modules that are not STANDALONE compile against the core's headers in GUI/include.
+# Every module is listed in the global property TARGET_MODULES for the size report.
+set(TARGET_MODULE_FLAGS -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
+    -fno-threadsafe-statics)
+
+function(add_target_module name)
+  cmake_parse_arguments(M "STANDALONE" "" "SOURCES" ${ARGN})
+  add_library(${name} STATIC ${M_SOURCES})
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${TARGET_MODULE_FLAGS}>)
+  target_link_libraries(${name} PRIVATE project_warnings)
+  if(NOT M_STANDALONE)
+    target_link_libraries(${name} PUBLIC gui_include)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TARGET_MODULES ${name})
+endfunction()

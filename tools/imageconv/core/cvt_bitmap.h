@@ -1,0 +1,49 @@
+// The image converter's one current image and its palette.
+//
+// Pixel storage follows the device-independent bitmap layout so the window can draw the
+// record directly: row y (0 = top) lives at memory row ySize - 1 - y; 8-bit pixels are
+// palette indices, 32-bit pixels are the bytes blue, green, red, T.
+#pragma once
+
+#include <cstdint>
+
+typedef uint32_t CVT_COLOR;  // 0xTTBBGGRR, T = 0 opaque, 255 fully transparent
+
+struct CVT_BITMAP {
+  int32_t xSize;
+  int32_t ySize;
+  uint8_t HasTrans;       // palette index 0 is the transparent colour
+  int32_t BytesPerLine;   // ((BitsPerPixel * xSize + 31) / 32) * 4
+  int32_t NumColors;      // 0: true colour; else 1..256 palette entries
+  int32_t NumUsedColors;  // cached count of distinct colours; 0 = not counted yet
+  int32_t BitsPerPixel;   // 8 with a palette, else 32
+  int32_t HasAlpha;       // the T bytes of the pixels are meaningful
+  uint8_t *pData;         // BytesPerLine * ySize bytes
+  uint8_t *pInfo;         // 40-byte DIB header + NumColors entries (blue, green, red, T)
+};
+
+struct CVT_PALETTE {
+  int NumEntries;  // 1..256
+  CVT_COLOR aColor[256];
+};
+
+// Largest accepted width or height; readers refuse larger images with a clear message.
+constexpr int32_t CVT_MAX_SIDE = 16384;
+
+// Returns a zero-filled record, or nullptr when the size is not 1..CVT_MAX_SIDE per side,
+// NumColors is not 0..256, or memory runs out.
+CVT_BITMAP *CvtBitmap_Create(int32_t xSize, int32_t ySize, int32_t NumColors);
+void CvtBitmap_Delete(CVT_BITMAP *pBitmap);  // nullptr allowed
+CVT_BITMAP *CvtBitmap_Copy(const CVT_BITMAP *pBitmap);
+
+// Raw pixel value (index, or colour word); 0 outside the image.
+uint32_t CvtBitmap_GetPixel(const CVT_BITMAP *pBitmap, int x, int y);
+// Stores the raw value (low byte for palette images); outside coordinates are ignored.
+void CvtBitmap_SetPixel(CVT_BITMAP *pBitmap, int x, int y, uint32_t value);
+// The pixel's colour word: its palette entry for palette images.
+CVT_COLOR CvtBitmap_GetColor(const CVT_BITMAP *pBitmap, int x, int y);
+CVT_COLOR CvtBitmap_GetPalEntry(const CVT_BITMAP *pBitmap, int i);
+void CvtBitmap_SetPalEntry(CVT_BITMAP *pBitmap, int i, CVT_COLOR color);
+// Pointer to the first byte of image row y (0 = top).
+uint8_t *CvtBitmap_GetRow(CVT_BITMAP *pBitmap, int y);
+const uint8_t *CvtBitmap_GetRow(const CVT_BITMAP *pBitmap, int y);
