@@ -14,12 +14,25 @@ struct COLOR_CONV {
   uint32_t (*pfColor2Index)(CVT_COLOR Color);  // T is ignored unless the format uses it
   CVT_COLOR (*pfIndex2Color)(uint32_t Index);  // result has T = 0
   uint32_t (*pfGetIndexMask)(void);            // largest index, or mask of the used bits
+  // Menu label, left and right part separated by a tab ("BW\t(1 BPP)"); nullptr for the
+  // formats reached only as writer output formats.
+  const char *sMenuLabel;
 };
 
 // The format of that exact name, or nullptr.
 const COLOR_CONV *ColorConv_Find(const char *sName);
-// All formats, in catalogue order; *pNumFormats receives their number.
+// All formats, in catalogue order (palette formats BW .. 8666, then the direct formats
+// 444_12 .. RGB); *pNumFormats receives their number.
 const COLOR_CONV *const *ColorConv_GetAll(int *pNumFormats);
+
+// True when converting into the format yields a palette image (GetIndexMask() + 1 <= 256).
+bool ColorConv_IsPaletteFormat(const COLOR_CONV *pConv);
+
+// Channel quantisation of an 8-bit value to `Bits` (1..6) bits and expansion of such a value
+// back to 8 bits, the rules every format above is built from. Bits outside 1..6 yield 0;
+// Expand uses only the low `Bits` bits of Value.
+unsigned ColorConv_Quantize(int Bits, unsigned x);
+unsigned ColorConv_Expand(int Bits, unsigned Value);
 
 // The two 32-bit output formats of the writers (no index conversion of their own).
 inline uint32_t ColorConv_To8888(CVT_COLOR Color) { return Color; }
