@@ -30,6 +30,13 @@ typedef I32 GUI_HMEM;
 typedef struct {
   I16 x0, y0, x1, y1;
 } GUI_RECT;
+typedef GUI_RECT LCD_RECT;
+
+/* Milliseconds of the core's clock. */
+typedef int GUI_TIMER_TIME;
+
+/* Byte counts handed to the allocator. */
+typedef I32 GUI_ALLOC_DATATYPE;
 
 typedef struct {
   int NumEntries;

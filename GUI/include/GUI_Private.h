@@ -1,0 +1,54 @@
+/*
+ * Internals of the target GUI core that modules, drivers and layer devices share:
+ * the drawing context and the conversion helpers.
+ */
+#ifndef GUI_PRIVATE_H
+#define GUI_PRIVATE_H
+
+#include "GUI.h"
+#include "GUI_Device.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Drawing context. ClipRect is in device coordinates; xOff/yOff is the origin of the
+   selected window in device coordinates. LCD_pColorIndex points at the current foreground
+   index (drivers may write through it and restore it). */
+typedef struct {
+  GUI_RECT ClipRect;
+  U8 DrawMode;                  /* GUI_DRAWMODE_* bits */
+  U8 SelLayer;
+  U8 TextMode;
+  U8 PenSize;
+  LCD_PIXELINDEX *LCD_pColorIndex;
+  LCD_PIXELINDEX *LCD_pBkColorIndex;
+  LCD_PIXELINDEX aColorIndex[2]; /* storage behind the two pointers above */
+  GUI_COLOR Color;              /* classic 0xTTBBGGRR */
+  GUI_COLOR BkColor;
+  int xOff, yOff;
+  const void *pAFont;
+  GUI_HMEM hAWin;               /* selected window, 0 for none */
+  GUI_HMEM hDevData;            /* selected memory device, 0 for none */
+  GUI_RECT ClipRectLayer;       /* clip rectangle to restore when the memory device goes */
+} GUI_CONTEXT;
+
+extern GUI_CONTEXT *GUI_pContext;
+
+/* The device drawing currently goes to: the selected layer's chain head. */
+GUI_DEVICE *GUI__GetpDevice(void);
+
+/* Converts NumItems colours to indices of BitsPerPixel (stored as 1, 2 or 4 bytes per
+   index, native byte order) into pResult. Returns 1 when done, 0 when the caller must use
+   the conversion's pfColor2IndexBulk instead. */
+int GUI__ConvertColor2Index(const LCD_COLOR *pColor, int NumItems, U8 BitsPerPixel,
+                            const LCD_API_COLOR_CONV *pColorConvAPI, void *pResult);
+
+/* Per channel (Color * Intens + BkColor * (255 - Intens) + 127) / 255; result opaque. */
+extern LCD_COLOR (*GUI__pfMixColors)(LCD_COLOR Color, LCD_COLOR BkColor, U8 Intens);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* GUI_PRIVATE_H */
