@@ -1,0 +1,57 @@
+/*
+ * Shared internals of the simulation: each file's reset and the colour boundary.
+ */
+#ifndef SIM_INTERNAL_H
+#define SIM_INTERNAL_H
+
+#include "Sim.h"
+
+void SIM__ResetBase(void);
+void SIM__ResetAlloc(void);
+void SIM__ResetDevices(void);
+void SIM__ResetDraw(void);
+void SIM__ResetMemdev(void);
+void SIM__ResetMultibuf(void);
+void SIM__ResetFB(void);
+
+/* Converts an API colour into the classic word (and back) per SIM_SetColorARGB. */
+GUI_COLOR SIM__ColorIn(GUI_COLOR Color);
+GUI_COLOR SIM__ColorOut(GUI_COLOR Color);
+
+/* Pixel helpers for packed rows, shared by the framebuffer and memory devices. */
+static inline unsigned SIM__GetBits(const U8 *pRow, int PixelIndex, int BitsPerPixel) {
+  switch (BitsPerPixel) {
+  case 1: return (pRow[PixelIndex >> 3] >> (7 - (PixelIndex & 7))) & 1u;
+  case 2: return (pRow[PixelIndex >> 2] >> (6 - 2 * (PixelIndex & 3))) & 3u;
+  case 4: return (pRow[PixelIndex >> 1] >> (4 - 4 * (PixelIndex & 1))) & 15u;
+  case 8: return pRow[PixelIndex];
+  case 16: return reinterpret_cast<const U16 *>(static_cast<const void *>(pRow))[PixelIndex];
+  default: return reinterpret_cast<const U32 *>(static_cast<const void *>(pRow))[PixelIndex];
+  }
+}
+
+/* Decodes one pixel of a device bitmap call. *pDraw is 0 when the pixel is not drawn
+   (transparent mode, value 0 of a 1..8 bpp bitmap). XOR mode returns the value with
+   *pXor set; the device XORs its pixel with its index mask for non-zero values. */
+static inline LCD_PIXELINDEX SIM__BitmapPixel(const U8 *pRow, int PixelIndex, int BitsPerPixel,
+                                              const LCD_PIXELINDEX *pTrans, int DrawMode,
+                                              int *pDraw, int *pXor) {
+  unsigned v = SIM__GetBits(pRow, PixelIndex, BitsPerPixel);
+  *pDraw = 1;
+  *pXor = 0;
+  if (BitsPerPixel <= 8) {
+    if (DrawMode & GUI_DRAWMODE_XOR) {
+      *pXor = 1;
+      *pDraw = v != 0;
+      return v;
+    }
+    if ((DrawMode & GUI_DRAWMODE_TRANS) && v == 0) {
+      *pDraw = 0;
+      return 0;
+    }
+    return pTrans ? pTrans[v] : v;
+  }
+  return v;
+}
+
+#endif /* SIM_INTERNAL_H */
