@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""Writes the reference rendering of every good bmpsuite file as a binary PPM.
+
+usage: bmpsuite_refs.py BMPSUITE_DIR OUT_DIR
+The references are the suite's own renderings (html/*.png, *.jpg), paired with their BMP
+files through the suite's description page; where a file has several acceptable
+renderings, the one with the BMP's own size is taken.
+"""
+import os
+import re
+import struct
+import sys
+
+from PIL import Image
+
+
+def main():
+    suite, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    html = open(os.path.join(suite, 'html', 'bmpsuite.html'), encoding='utf-8').read()
+    for row in re.findall(r'<tr>(.*?)</tr>', html, re.S):
+        name = re.search(r'<td[^>]*>(g/[\w-]+\.bmp)</td>', row)
+        if not name:
+            continue
+        bmp = os.path.join(suite, name.group(1))
+        with open(bmp, 'rb') as f:
+            head = f.read(26)
+        if struct.unpack('<I', head[14:18])[0] == 12:
+            width, height = struct.unpack('<Hh', head[18:22])
+        else:
+            width, height = struct.unpack('<ii', head[18:26])
+        size = (width, abs(height))
+        refs = [s for s in re.findall(r'src="([^"]+)"', row) if not s.startswith('..')]
+        for ref in refs:
+            img = Image.open(os.path.join(suite, 'html', ref)).convert('RGB')
+            if img.size == size:
+                base = os.path.basename(name.group(1))[:-4]
+                img.save(os.path.join(out, base + '.ppm'))
+                break
+
+
+if __name__ == '__main__':
+    main()
