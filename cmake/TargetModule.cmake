@@ -15,3 +15,6 @@ function(add_target_module name)
   endif()
   set_property(GLOBAL APPEND PROPERTY TARGET_MODULES ${name})
 endfunction()
+
+# Plain test programs that run on the host and on the emulated Cortex-M4.
+include("${CMAKE_CURRENT_LIST_DIR}/../testing/qemu/QemuTest.cmake")

@@ -15,7 +15,13 @@ elseif(TARGET_CPU STREQUAL "cortex-m7")
 else()
   set(_cpu_flags "-mcpu=${TARGET_CPU} -mthumb -mfloat-abi=soft")
 endif()
-set(CMAKE_C_FLAGS_INIT "${_cpu_flags}")
-set(CMAKE_CXX_FLAGS_INIT "${_cpu_flags}")
+# Size-optimised embedded code: no exceptions or RTTI, one section per function and
+# object so the linker drops what a firmware does not call.
+set(CMAKE_C_FLAGS_INIT "${_cpu_flags} -ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_INIT
+    "${_cpu_flags} -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti -fno-threadsafe-statics")
 set(CMAKE_C_FLAGS_MINSIZEREL_INIT "-Os")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

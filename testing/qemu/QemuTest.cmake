@@ -1,0 +1,36 @@
+# add_qemu_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds])
+# A plain test program (see plaintest.h) registered with CTest. Host builds run it
+# natively; the Cortex-M4 cross build links it with the start-up code, the board's linker
+# script and the semihosting C library and runs it on qemu-system-arm -M mps2-an386.
+# Other cross builds only compile it. The exit code is the test result.
+set(QEMU_TEST_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
+function(add_qemu_test name)
+  cmake_parse_arguments(Q "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT Q_TIMEOUT)
+    set(Q_TIMEOUT 60)
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    add_executable(${name} ${Q_SOURCES} "${QEMU_TEST_DIR}/startup.c")
+    target_link_libraries(${name} PRIVATE ${Q_LIBS} project_warnings)
+    target_include_directories(${name} PRIVATE "${QEMU_TEST_DIR}")
+    target_compile_options(${name} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>)
+    target_link_options(${name} PRIVATE -T "${QEMU_TEST_DIR}/mps2-an386.ld"
+      --specs=rdimon.specs -nostartfiles -Wl,--gc-sections)
+    set_target_properties(${name} PROPERTIES SUFFIX ".elf"
+      LINK_DEPENDS "${QEMU_TEST_DIR}/mps2-an386.ld")
+    if(TARGET_CPU STREQUAL "cortex-m4" AND QEMU_SYSTEM_ARM)
+      add_test(NAME ${name}
+               COMMAND "${QEMU_TEST_DIR}/run-qemu.sh" $<TARGET_FILE:${name}> ${Q_TIMEOUT})
+      set_tests_properties(${name} PROPERTIES TIMEOUT ${Q_TIMEOUT} LABELS qemu
+        ENVIRONMENT "QEMU_SYSTEM_ARM=${QEMU_SYSTEM_ARM}")
+    endif()
+  elseif(BUILD_TESTING)
+    add_executable(${name} ${Q_SOURCES})
+    target_link_libraries(${name} PRIVATE ${Q_LIBS} project_warnings)
+    target_include_directories(${name} PRIVATE "${QEMU_TEST_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${Q_TIMEOUT} LABELS plain)
+  endif()
+endfunction()
