@@ -1,0 +1,290 @@
+/*
+ * Parametric equalizer: each band mixes its input with an allpass-filtered copy,
+ * out = (1 + g)/2 * x +- (1 - g)/2 * allpass(x). Shelves use a first-order allpass,
+ * the peak a second-order one.
+ */
+#include "CorvelEQ.h"
+#include "CorvelEQ_Private.h"
+
+#include <stdint.h>
+
+/*---- Constant tables ----*/
+
+extern "C" const int32_t coefs[31] = {
+  536870912, 316933406, 167458907, 85004756, 42667331, 21354465, 10679838, 5340245,
+  2670163,   1335087,   667544,    333772,   166886,   83443,    41722,    20861,
+  10430,     5215,      2608,      1304,     652,      326,      163,      81,
+  41,        20,        10,        5,        3,        1,        1,
+};
+
+static const int32_t _CORDIC_K = 0x4DBA76CC;  /* 0.60725293 in Q31: inverse rotation gain */
+
+/*---- Integer helpers (no division instruction, no floating point) ----*/
+
+/* Sums wrap like the 32-bit registers they model; doing them unsigned keeps that defined. */
+static inline int32_t _Add(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
+static inline int32_t _Sub(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
+static inline int32_t _Shl(int32_t a, unsigned n) { return (int32_t)((uint32_t)a << n); }
+
+/* floor(u * v / 2^16); v may be +-32768, which the 16-bit form v << 16 cannot carry. */
+static inline int32_t _MulQ16(int32_t u, int32_t v) {
+  return (int32_t)(((int64_t)u * v) >> 16);
+}
+
+static inline int16_t _Sat16(int32_t v) {
+  if (v > 32767)  return 32767;
+  if (v < -32768) return -32768;
+  return (int16_t)v;
+}
+
+extern "C" uint32_t CorvelEQ__UDiv(uint32_t Num, uint32_t Den) {
+  if (Den == 0) {
+    return 0;
+  }
+  uint32_t q = 0;
+  uint32_t r = 0;
+  for (int i = 31; i >= 0; i--) {
+    uint32_t carry = r >> 31;
+    r = (r << 1) | ((Num >> i) & 1u);
+    if (carry || r >= Den) {
+      r -= Den;
+      q |= 1u << i;
+    }
+  }
+  return q;
+}
+
+extern "C" uint32_t CorvelEQ__ISqrt(uint32_t v) {
+  uint32_t root = 0;
+  uint32_t bit = 1u << 30;
+  while (bit > v) {
+    bit >>= 2;
+  }
+  while (bit) {
+    if (v >= root + bit) {
+      v -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
+    bit >>= 2;
+  }
+  return root;
+}
+
+/*---- Gain and rotation ----*/
+
+extern "C" int16_t CorvelEQ__GainQ10(int16_t GainDB) {
+  int32_t y = (int32_t)GainDB * 5443;                  /* 5443 / 2^15 ~ log2(10) / 20 */
+  int32_t k = y >> 15;
+  int32_t r = y - (k + 1) * 32768;                     /* -32768 .. -1 */
+  int32_t m = 32768 + ((r * (22006 + ((r * 5622) >> 15))) >> 15);  /* 2^(r/2^15), Q15 */
+  if (k >= 4) {
+    return 16383;
+  }
+  int32_t Shift = 4 - k;
+  int32_t G = (Shift >= 32) ? 0 : (m >> Shift);
+  return (int16_t)(G ? G : 1);
+}
+
+extern "C" void CorvelEQ__CosSin(int32_t Theta, int32_t * pCos, int32_t * pSin) {
+  /* z runs in 64 bits: near +-pi the rotation overshoots past 2^31, where a 32-bit z
+   * would wrap and steer the rotation the wrong way. */
+  int32_t x, y;
+  int64_t z;
+  if (Theta > (1 << 30)) {
+    x = 0; y = _CORDIC_K; z = 1 << 30;
+  } else if (Theta < -(1 << 30)) {
+    x = 0; y = -_CORDIC_K; z = -(1 << 30);
+  } else {
+    x = _CORDIC_K; y = 0; z = 0;
+  }
+  for (int i = 0; i < 31; i++) {
+    int32_t dx = y >> i;
+    int32_t dy = x >> i;
+    if (z > Theta) {
+      x = _Add(x, dx); y = _Sub(y, dy); z -= coefs[i];
+    } else {
+      x = _Sub(x, dx); y = _Add(y, dy); z += coefs[i];
+    }
+  }
+  *pCos = x;
+  *pSin = y;
+}
+
+/*---- Argument checks ----*/
+
+static inline bool _IsAligned(const void * p) {
+  return ((uintptr_t)p & 3u) == 0;
+}
+
+/*---- Public API ----*/
+
+extern "C" int CorvelEQ_Init(CORVELEQ_INSTANCE * pInst, uint32_t SampleRate) {
+  if (pInst == nullptr)   return CORVELEQ_ERR_NULL;
+  if (!_IsAligned(pInst)) return CORVELEQ_ERR_ALIGN;
+  uint32_t * p = (uint32_t *)pInst;
+  for (unsigned i = 0; i < sizeof(*pInst) / sizeof(uint32_t); i++) {
+    p[i] = 0;
+  }
+  if (SampleRate == 0) {
+    return CORVELEQ_ERR_RATE;
+  }
+  pInst->SampleRate = SampleRate;
+  return CORVELEQ_OK;
+}
+
+extern "C" int CorvelEQ_FltSet(CORVELEQ_INSTANCE * pInst, const CORVELEQ_BAND_PRMS * pPrms, unsigned Index) {
+  if (pInst == nullptr || pPrms == nullptr) return CORVELEQ_ERR_NULL;
+  if (!_IsAligned(pInst))                   return CORVELEQ_ERR_ALIGN;
+  if (Index >= CORVELEQ_NUM_BANDS)          return CORVELEQ_ERR_BAND;
+  CORVELEQ_BAND * pBand = &pInst->aBand[Index];
+  uint32_t fs = pInst->SampleRate;
+  int32_t h = (int32_t)(fs >> 1);
+  int32_t fb = pPrms->FreqBand;
+  if (fb <= 1) fb = 1;
+  if (fb >= h) fb = h;
+  int32_t f0 = pPrms->FreqCenter;
+  if (f0 <= 0) f0 = 0;
+  if (f0 >= h) f0 = h;
+  uint32_t Type = pPrms->Type;
+  if (Type == CORVELEQ_TYPE_OFF) {
+    pBand->Prms = *pPrms;
+    pBand->Prms.FreqCenter = 0;
+    return CORVELEQ_OK;
+  }
+  if (Type > CORVELEQ_TYPE_PEAK) {
+    return CORVELEQ_ERR_TYPE;
+  }
+  int32_t G = CorvelEQ__GainQ10(pPrms->GainDB);
+  int32_t S = 2 * (int32_t)CorvelEQ__ISqrt((uint32_t)G * 16384u);  /* sqrt(g) in Q13 */
+  uint32_t q = CorvelEQ__UDiv(1u << 31, fs);                      /* phase step per Hz */
+  int32_t Theta = (int32_t)(q * (uint32_t)fb);                     /* ~ pi * fb / fs */
+  int32_t Cos, Sin;
+  CorvelEQ__CosSin(Theta, &Cos, &Sin);
+  int32_t c = Cos >> 16;
+  int32_t s = Sin >> 16;
+  int32_t p = (c * S) >> 13;                                       /* sqrt(g) cos, Q15 */
+  int32_t n = p - s;
+  int32_t d = p + s;
+  uint32_t an = (uint32_t)(n < 0 ? -n : n);
+  uint32_t ad = (uint32_t)(d < 0 ? -d : d);
+  int32_t a = (int32_t)CorvelEQ__UDiv(an << 15, ad);
+  if ((n < 0) != (d < 0)) {
+    a = -a;
+  }
+  int32_t D = 0;
+  if (Type == CORVELEQ_TYPE_PEAK) {
+    int32_t Theta0 = (int32_t)(2u * q * (uint32_t)f0);             /* ~ 2 pi f0 / fs */
+    int32_t C0, S0;
+    CorvelEQ__CosSin(Theta0, &C0, &S0);
+    int32_t a16 = (int16_t)a;
+    int32_t t = (int32_t)(((int64_t)C0 * ((int64_t)a16 * 65536)) >> 32);
+    D = (t + (C0 >> 1) + 32768) >> 16;
+  }
+  pBand->Prms = *pPrms;
+  pBand->Prms.FreqCenter = (Type == CORVELEQ_TYPE_LOW_SHELF) ? 0
+                         : (Type == CORVELEQ_TYPE_HIGH_SHELF) ? h : f0;
+  pBand->G = (int16_t)G;
+  pBand->a = (int16_t)a;
+  pBand->D = (int16_t)D;
+  return CORVELEQ_OK;
+}
+
+extern "C" int CorvelEQ_FltGet(const CORVELEQ_INSTANCE * pInst, CORVELEQ_BAND_PRMS * pPrms, unsigned Index) {
+  if (pInst == nullptr || pPrms == nullptr) return CORVELEQ_ERR_NULL;
+  if (!_IsAligned(pInst))                   return CORVELEQ_ERR_ALIGN;
+  if (Index >= CORVELEQ_NUM_BANDS)          return CORVELEQ_ERR_BAND;
+  *pPrms = pInst->aBand[Index].Prms;
+  return CORVELEQ_OK;
+}
+
+extern "C" int CorvelEQ_FltReset(CORVELEQ_INSTANCE * pInst, unsigned Index) {
+  if (pInst == nullptr)            return CORVELEQ_ERR_NULL;
+  if (!_IsAligned(pInst))          return CORVELEQ_ERR_ALIGN;
+  if (Index >= CORVELEQ_NUM_BANDS) return CORVELEQ_ERR_BAND;
+  CORVELEQ_BAND * pBand = &pInst->aBand[Index];
+  for (int ch = 0; ch < 2; ch++) {
+    for (int i = 0; i < 4; i++) {
+      pBand->aMem[ch][i] = 0;
+    }
+  }
+  return CORVELEQ_OK;
+}
+
+/*---- Per-sample filters ----*/
+
+/* Off bands keep their memory primed with the latest input so that switching on is quiet. */
+static void _Prime(int32_t * w, const int16_t * p, int Stride, int NumFrames) {
+  int32_t Last = p[(NumFrames - 1) * Stride];
+  int32_t Prev = (NumFrames > 1) ? p[(NumFrames - 2) * Stride] : Last;
+  w[0] = Last; w[2] = Last;
+  w[1] = Prev; w[3] = Prev;
+}
+
+static void _FirstOrder(int32_t * w, int16_t * p, int Stride, int NumFrames,
+                        int32_t A, int32_t B, int32_t C) {
+  int32_t w0 = w[0];
+  int32_t w1 = w[1];
+  for (int i = 0; i < NumFrames; i++, p += Stride) {
+    int32_t x = *p;
+    int32_t u = _Sub(w1, _Shl(x, 14));
+    int32_t v = _Shl(_Add(_MulQ16(u, A), _Shl(w0, 13)), 1);
+    *p = _Sat16(_Add(x * B, _MulQ16(v, C)) >> 8);
+    w0 = x;
+    w1 = v;
+  }
+  w[0] = w0;
+  w[1] = w1;
+}
+
+static void _SecondOrder(int32_t * w, int16_t * p, int Stride, int NumFrames,
+                         int32_t M, int32_t Dc, int32_t B, int32_t C) {
+  int32_t w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+  for (int i = 0; i < NumFrames; i++, p += Stride) {
+    int32_t x = *p;
+    int32_t t = _Add(_MulQ16(_Sub(w2, _Shl(w0, 14)), Dc), _Shl(w1, 12));
+    int32_t v = _Shl(_Add(_MulQ16(_Sub(w3, _Shl(x, 14)), M), t), 2);
+    *p = _Sat16(_Add(x * B, _MulQ16(v, C)) >> 8);
+    w3 = w2; w2 = v;
+    w1 = w0; w0 = x;
+  }
+  w[0] = w0; w[1] = w1; w[2] = w2; w[3] = w3;
+}
+
+extern "C" int CorvelEQ_Apply(CORVELEQ_INSTANCE * pInst, unsigned NumChannels, int16_t * pSamples, int NumFrames) {
+  if (pInst == nullptr || pSamples == nullptr) return CORVELEQ_ERR_NULL;
+  if (!_IsAligned(pInst))                      return CORVELEQ_ERR_ALIGN;
+  if (NumChannels >= 3)                        return CORVELEQ_ERR_CHANNELS;
+  if (NumChannels == 0 || NumFrames < 1) {
+    return CORVELEQ_OK;
+  }
+  int Stride = (int)NumChannels;
+  for (int b = 0; b < CORVELEQ_NUM_BANDS; b++) {
+    CORVELEQ_BAND * pBand = &pInst->aBand[b];
+    uint32_t Type = pBand->Prms.Type;
+    int32_t G = pBand->G;
+    int32_t a = pBand->a;
+    int32_t B = (G + 1024) >> 3;
+    int32_t Half = (1024 - G) >> 1;
+    for (int ch = 0; ch < Stride; ch++) {
+      int32_t * w = pBand->aMem[ch];
+      int16_t * p = pSamples + ch;
+      switch (Type) {
+      case CORVELEQ_TYPE_LOW_SHELF:
+        _FirstOrder(w, p, Stride, NumFrames, a, B, -Half);
+        break;
+      case CORVELEQ_TYPE_HIGH_SHELF:
+        _FirstOrder(w, p, Stride, NumFrames, -a, B, Half);
+        break;
+      case CORVELEQ_TYPE_PEAK:
+        _SecondOrder(w, p, Stride, NumFrames, -((a + 1) >> 1), pBand->D, B, Half);
+        break;
+      default:
+        _Prime(w, p, Stride, NumFrames);
+        break;
+      }
+    }
+  }
+  return CORVELEQ_OK;
+}

@@ -1,0 +1,6 @@
+#include "audio_check.h"
+extern const AUDIO_CHECK_CASE EqChecks[];
+extern const unsigned EqCheckCount;
+#define CHECK_TABLE EqChecks
+#define CHECK_COUNT EqCheckCount
+#include "audio_check_main.inc"
