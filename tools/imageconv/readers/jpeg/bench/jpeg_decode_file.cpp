@@ -1,0 +1,45 @@
+// jpeg_decode_file IN [OUT.ppm]: decodes IN and writes its pixels as binary PPM (to OUT,
+// or nowhere), for whole-process timing and pixel comparison against other decoders.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "image_readers.h"
+
+int main(int argc, char **argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: %s IN.jpg [OUT.ppm]\n", argv[0]);
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
+    return 1;
+  }
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CVT_BITMAP *p = JpegReader_Read(data.data(), data.size());
+  if (!p) {
+    std::fprintf(stderr, "%s: cannot decode %s\n", argv[0], argv[1]);
+    return 1;
+  }
+  int rc = 0;
+  if (argc == 3) {
+    FILE *f = std::fopen(argv[2], "wb");
+    if (!f) return 1;
+    std::fprintf(f, "P6\n%d %d\n255\n", p->xSize, p->ySize);
+    std::vector<uint8_t> row(size_t(p->xSize) * 3);
+    for (int y = 0; y < p->ySize; y++) {
+      const uint8_t *s = CvtBitmap_GetRow(p, y);
+      for (int x = 0; x < p->xSize; x++) {
+        row[size_t(x) * 3 + 0] = s[x * 4 + 2];
+        row[size_t(x) * 3 + 1] = s[x * 4 + 1];
+        row[size_t(x) * 3 + 2] = s[x * 4 + 0];
+      }
+      std::fwrite(row.data(), 1, row.size(), f);
+    }
+    if (std::fclose(f) != 0) rc = 1;
+  }
+  CvtBitmap_Delete(p);
+  return rc;
+}
