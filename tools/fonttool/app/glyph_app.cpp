@@ -1,0 +1,193 @@
+#include "glyph_app.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+#include "font_render.h"
+#include "hostlib/settings.h"
+
+namespace {
+
+GlyphApp *g_app = nullptr;
+
+void ErrorHook(const char *text) {
+  if (g_app) g_app->ReportError(text);
+}
+
+GlyphPlatform *g_platform = nullptr;
+
+void StatusHook(const char *text) {
+  if (g_platform) g_platform->Status(text);
+}
+
+int AskHook(int preset) { return g_platform ? g_platform->AskXbfType(preset) : -1; }
+
+}  // namespace
+
+std::string GLYPH_Extension(const std::string &path) {
+  size_t slash = path.find_last_of("\\/");
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+GlyphApp::GlyphApp(GlyphPlatform *platform) : platform_(platform) {
+  g_app = this;
+  g_platform = platform;
+  FONT_SetErrorHook(ErrorHook);
+  FONT_SetStatusHook(StatusHook);
+  settings_ = GLYPH_LoadSettings();
+  messagesSuppressed = settings_.suppressMessage != 0;
+  ApplySettings();
+}
+
+GlyphApp::~GlyphApp() {
+  if (errorFile_) std::fclose(errorFile_);
+  FONT_SetErrorHook(nullptr);
+  FONT_SetStatusHook(nullptr);
+  g_app = nullptr;
+  g_platform = nullptr;
+}
+
+void GlyphApp::ApplySettings() {
+  FONT_RENDER_OPTIONS options;
+  options.enableGamma = settings_.enableGamma;
+  options.suppressOptAA = settings_.suppressOptAA;
+  FONT_SetRenderOptions(options);
+}
+
+std::string GlyphApp::LogPath() const {
+  // Beside the program is no place for a log: installed programs live in read-only
+  // folders. The working directory when asked for, else the XDG state directory.
+  if (settings_.logInWorkingDir) return "glyphmold.log";
+  std::string dir = hostlib::StateHome() + "/Brenlo";
+  hostlib::MakeDirs(dir);
+  return dir + "/glyphmold.log";
+}
+
+void GlyphApp::ReportError(const std::string &text) {
+  if (reporting_) return;  // a report raised while another is shown is dropped
+  reporting_ = true;
+  failed = true;
+  if (messagesSuppressed) {
+    if (std::FILE *log = std::fopen(LogPath().c_str(), "ab")) {
+      std::fprintf(log, "%s\r\n", text.c_str());
+      std::fclose(log);
+    } else {
+      platform_->Console("Cannot write the log file " + LogPath() + ": " + text + "\n", true);
+    }
+  } else if (commandLineMode) {
+    commandLineMode = false;
+    stopped = true;
+    if (!errorFile_) errorFile_ = std::fopen(ErrorFileName(), "wb");
+    if (errorFile_) {
+      std::time_t t = std::time(nullptr);
+      std::tm tm{};
+      localtime_r(&t, &tm);
+      std::fprintf(errorFile_, "\r\n* %4d-%02d-%02d, %02d:%02d:%02d\r\n%s", tm.tm_year + 1900,
+                   tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, text.c_str());
+      std::fflush(errorFile_);
+    }
+    if (!exitRequested) platform_->Console(text + "\n", true);
+  } else {
+    platform_->MessageBox(text);
+  }
+  reporting_ = false;
+}
+
+void GlyphApp::ReportInfo(const std::string &text) {
+  if (messagesSuppressed) return;
+  platform_->Info(text);
+}
+
+FONT_XBF_READ_OPTIONS GlyphApp::XbfOptions() {
+  FONT_XBF_READ_OPTIONS o;
+  o.suppressDetect = settings_.suppressDetectXBF;
+  o.presetType = settings_.getTypeXBF;
+  o.ask = AskHook;
+  return o;
+}
+
+std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path, bool forMerge) {
+  std::string ext = GLYPH_Extension(path);
+  if (ext == ".xbf") {
+    int asked = -1;
+    std::unique_ptr<FONT_CONTEXT> font = FONT_ReadXBFFile(path, XbfOptions(), &asked);
+    if (asked >= 0) {
+      settings_.getTypeXBF = asked;
+      GLYPH_SaveSettings(settings_);
+    }
+    return font;
+  }
+  if (ext == ".c") {
+    ReportError(forMerge ? "Error reading 'C' file: reading C font files is not available yet"
+                         : "Reading C font files is not available yet");
+    return nullptr;
+  }
+  ReportError("File extension must be 'XBF' or 'C'");
+  return nullptr;
+}
+
+bool GlyphApp::Create(const FONT_LOGFONT &logFont, int type, int encoding, int method) {
+  std::unique_ptr<FONT_CONTEXT> font = FONT_Create(logFont, type, encoding, method);
+  if (!font) return false;
+  font_ = std::move(font);
+  return true;
+}
+
+bool GlyphApp::LoadFile(const std::string &path) {
+  std::unique_ptr<FONT_CONTEXT> font = ReadFontFile(path, false);
+  if (!font) return false;
+  font_ = std::move(font);
+  return true;
+}
+
+bool GlyphApp::EnableRange(unsigned first, unsigned last, bool on) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  FONT_EnableRange(font_.get(), first, last, on);
+  char line[80];
+  std::snprintf(line, sizeof line, on ? "* Range enabled:        %04X - %04X"
+                                      : "* Range disabled:       %04X - %04X",
+                first, last);
+  FONT_AddLogLine(font_.get(), line);
+  return true;
+}
+
+bool GlyphApp::Merge(const std::string &path) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  std::unique_ptr<FONT_CONTEXT> source = ReadFontFile(path, true);
+  if (!source) return false;
+  return FONT_Merge(font_.get(), source.get());
+}
+
+bool GlyphApp::SaveAs(const std::string &path, int format) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  FONT_SAVE_SETTINGS s;
+  s.v350Compatibility = settings_.v350Compatibility;
+  s.magX = settings_.magX;
+  s.magY = settings_.magY;
+  s.suppressLogging = settings_.suppressLogging;
+  if (!FONT_SaveFont(font_.get(), path, format, s, FONT_GetDefaultStamps())) return false;
+  if (s.magX + s.magY > 2) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "The font file has been saved with\nthe following magnification factors:\n\nX: %d\nY: %d",
+                  s.magX, s.magY);
+    ReportInfo(text);
+  }
+  return true;
+}

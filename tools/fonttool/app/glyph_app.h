@@ -1,0 +1,80 @@
+// The font tool's application state and its commands, shared by the command line and the
+// window's menu. No user-interface code here: the platform (console or window) plugs in
+// through GlyphPlatform.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "font.h"
+#include "font_formats.h"
+#include "glyph_settings.h"
+
+class GlyphPlatform {
+ public:
+  virtual ~GlyphPlatform() = default;
+  // Console output: `error` texts go to standard error, others (help) to standard output.
+  virtual void Console(const std::string &text, bool error) = 0;
+  // A warning box in interactive use.
+  virtual void MessageBox(const std::string &text) = 0;
+  // An information box (the magnification note after a save).
+  virtual void Info(const std::string &text) = 0;
+  virtual void Status(const std::string &text) { (void)text; }
+  // The type question for an XBF without a marker; -1 for cancel.
+  virtual int AskXbfType(int preset) {
+    (void)preset;
+    return -1;
+  }
+};
+
+class GlyphApp {
+ public:
+  explicit GlyphApp(GlyphPlatform *platform);
+  ~GlyphApp();
+  GlyphApp(const GlyphApp &) = delete;
+  GlyphApp &operator=(const GlyphApp &) = delete;
+
+  // ---- state ----
+  GLYPH_SETTINGS &Settings() { return settings_; }
+  void ApplySettings();  // after a change of Settings()
+  FONT_CONTEXT *Font() { return font_.get(); }
+  void SetFont(std::unique_ptr<FONT_CONTEXT> font) { font_ = std::move(font); }
+
+  bool commandLineMode = false;
+  bool messagesSuppressed = false;
+  bool exitRequested = false;
+  bool failed = false;      // an error was reported in this run
+  bool stopped = false;     // the command line stops (error reported in command-line mode)
+
+  // ---- error path ----
+  void ReportError(const std::string &text);
+  void ReportInfo(const std::string &text);
+  void Print(const std::string &text) { platform_->Console(text, false); }
+  void PrintError(const std::string &text) {
+    failed = true;
+    platform_->Console(text, true);
+  }
+  std::string LogPath() const;
+  static const char *ErrorFileName() { return "Glyphmold.err"; }
+
+  // ---- commands (each reports its own errors; returns success) ----
+  bool Create(const FONT_LOGFONT &logFont, int type, int encoding, int method);
+  bool LoadFile(const std::string &path);  // .xbf (.c when its reader lands)
+  bool EnableRange(unsigned first, unsigned last, bool on);
+  bool Merge(const std::string &path);
+  bool SaveAs(const std::string &path, int format);
+
+ private:
+  std::unique_ptr<FONT_CONTEXT> ReadFontFile(const std::string &path, bool forMerge);
+  FONT_XBF_READ_OPTIONS XbfOptions();
+
+  GlyphPlatform *platform_;
+  GLYPH_SETTINGS settings_;
+  std::unique_ptr<FONT_CONTEXT> font_;
+  std::FILE *errorFile_ = nullptr;
+  bool reporting_ = false;
+};
+
+// Lower-case extension of a file name including the dot ("" when none).
+std::string GLYPH_Extension(const std::string &path);
