@@ -1,0 +1,218 @@
+/*
+ * Masking, format information and the choice of the mask by penalty.
+ *
+ * A mask inverts bit 0 of data modules where the standard's mask condition is false, so
+ * after masking bit 0 of a data module is 1 for light while bit 0 of a function module
+ * stays 1 for dark. The penalty and the balance are counted on bit 0 as it stands.
+ */
+#include <limits.h>
+
+#include "GUI_QR_Private.h"
+
+#define PENALTY_N2 3   /* per 2 x 2 block of one value */
+#define PENALTY_N3 40  /* per finder-like 1:1:3:1:1 pattern */
+#define PENALTY_N4 10  /* per 5 % of imbalance */
+
+/*---- Masks ----*/
+
+#define QR_MASK_FUNC(Name, Cond)                                     \
+  static int Name(int Width, const U8 *pSrc, U8 *pDst) {             \
+    int x, y, Count = 0;                                             \
+    for (y = 0; y < Width; y++) {                                    \
+      for (x = 0; x < Width; x++) {                                  \
+        U8 m = *pSrc++;                                              \
+        if ((m & 0x80) == 0) {                                       \
+          m ^= (U8)((Cond) ? 1 : 0);                                 \
+        }                                                            \
+        *pDst++ = m;                                                 \
+        Count  += m & 1;                                             \
+      }                                                              \
+    }                                                                \
+    return Count;                                                    \
+  }
+
+QR_MASK_FUNC(_Mask0, (x + y) & 1)
+QR_MASK_FUNC(_Mask1, y & 1)
+QR_MASK_FUNC(_Mask2, x % 3 != 0)
+QR_MASK_FUNC(_Mask3, (x + y) % 3 != 0)
+QR_MASK_FUNC(_Mask4, ((y / 2) + (x / 3)) & 1)
+QR_MASK_FUNC(_Mask5, ((x * y) % 2) + ((x * y) % 3) != 0)
+QR_MASK_FUNC(_Mask6, ((((x * y) % 2) + ((x * y) % 3)) % 2) == 1)
+QR_MASK_FUNC(_Mask7, ((((x + y) % 2) + ((x * y) % 3)) % 2) == 1)
+
+typedef int (*MASK_FUNC)(int Width, const U8 *pSrc, U8 *pDst);
+
+static const MASK_FUNC _apf_QR_MaskGen[8] = {
+  _Mask0, _Mask1, _Mask2, _Mask3, _Mask4, _Mask5, _Mask6, _Mask7
+};
+
+int GUI_QR__MaskGen(int Mask, int Width, const U8 *pSrc, U8 *pDst) {
+  return _apf_QR_MaskGen[Mask](Width, pSrc, pDst);
+}
+
+/*---- Format information ----
+   Bit i (0 = least significant) of the 15-bit word: first copy along column 8 from the
+   top (rows 0-5, 7, 8) and then row 8 leftwards (columns 7, 5-0); second copy along row 8
+   from the right edge, then column 8 down to the bottom edge. */
+
+int GUI_QR__WriteFormatInformation(int Width, U8 *pFrame, int Mask, int Level) {
+  unsigned Info  = GUI_QR__aaFormatInfo[Level][Mask];
+  int      Count = 0;
+  int      i;
+  for (i = 0; i < 15; i++) {
+    U8  Module = (U8)(QR_MODULE_FORMAT | ((Info >> i) & 1));
+    int x1, y1, x2, y2;
+    if (i < 6) {
+      x1 = 8;      y1 = i;
+    } else if (i < 8) {
+      x1 = 8;      y1 = i + 1;
+    } else if (i == 8) {
+      x1 = 7;      y1 = 8;
+    } else {
+      x1 = 14 - i; y1 = 8;
+    }
+    if (i < 8) {
+      x2 = Width - 1 - i; y2 = 8;
+    } else {
+      x2 = 8;             y2 = Width - 15 + i;
+    }
+    pFrame[y1 * Width + x1] = Module;
+    pFrame[y2 * Width + x2] = Module;
+    Count += 2 * (Module & 1);
+  }
+  return Count;
+}
+
+/*---- Penalty ----*/
+
+int GUI_QR__CalcN1N3(int NumRuns, const int *pRuns) {
+  int Demerit = 0;
+  int i;
+  for (i = 0; i < NumRuns; i++) {
+    int Run = pRuns[i];
+    if (Run > 4) {
+      Demerit += Run - 2;
+    }
+    if ((i & 1) && (i >= 3) && (i < NumRuns - 2) && (Run % 3 == 0)) {
+      int Fact = Run / 3;
+      if ((pRuns[i - 2] == Fact) && (pRuns[i - 1] == Fact) &&
+          (pRuns[i + 1] == Fact) && (pRuns[i + 2] == Fact)) {
+        if ((i == 3) || (pRuns[i - 3] >= 4 * Fact) ||
+            (i + 4 >= NumRuns) || (pRuns[i + 3] >= 4 * Fact)) {
+          Demerit += PENALTY_N3;
+        }
+      }
+    }
+  }
+  return Demerit;
+}
+
+/* Run lengths of one line of Width modules, Step apart. */
+static int _CalcRunLength(int Width, const U8 *p, int Step, int *pRuns) {
+  int Head = 0;
+  int i;
+  U8  Prev;
+  if (p[0] & 1) {
+    pRuns[0] = -1;
+    Head = 1;
+  }
+  pRuns[Head] = 1;
+  Prev = p[0] & 1;
+  for (i = 1; i < Width; i++) {
+    U8 Cur = p[i * Step] & 1;
+    if (Cur != Prev) {
+      pRuns[++Head] = 1;
+      Prev = Cur;
+    } else {
+      pRuns[Head]++;
+    }
+  }
+  return Head + 1;
+}
+
+int GUI_QR__EvaluateSymbol(int Width, const U8 *pFrame) {
+  int aRuns[QR_VERSION_MAX * 4 + 17 + 1];
+  int Demerit = 0;
+  int x, y;
+  for (y = 0; y < Width; y++) {
+    const U8 *pRow = pFrame + y * Width;
+    if (y > 0) {
+      const U8 *pAbove = pRow - Width;
+      for (x = 1; x < Width; x++) {
+        unsigned b = (unsigned)(pRow[x] & 1) + (pRow[x - 1] & 1) + (pAbove[x] & 1) + (pAbove[x - 1] & 1);
+        if ((b == 0) || (b == 4)) {
+          Demerit += PENALTY_N2;
+        }
+      }
+    }
+    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, pRow, 1, aRuns), aRuns);
+  }
+  for (x = 0; x < Width; x++) {
+    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, pFrame + x, Width, aRuns), aRuns);
+  }
+  return Demerit;
+}
+
+int GUI_QR__CalcBalance(int Count, int Width) {
+  int N = Width * Width;
+  int k = (Count * 200 + N) / N / 2 - 50;
+  if (k < 0) {
+    k = -k;
+  }
+  return (k / 5) * PENALTY_N4;
+}
+
+/*---- Mask selection ----*/
+
+static int _QR_Mask(GUI_HMEM *phFrame, int Width, int Level) {
+  GUI_HMEM  hBest = 0;
+  GUI_HMEM  hWork;
+  const U8 *pSrc;
+  U8       *pWork;
+  int       MinPenalty = INT_MAX;
+  int       Mask;
+  hWork = GUI_ALLOC_AllocNoInit(Width * Width);
+  if (hWork == 0) {
+    return -1;
+  }
+  pSrc = (const U8 *)GUI_ALLOC_LockH(*phFrame);
+  for (Mask = 0; Mask < 8; Mask++) {
+    int Count, Penalty;
+    pWork   = (U8 *)GUI_ALLOC_LockH(hWork);
+    Count   = _apf_QR_MaskGen[Mask](Width, pSrc, pWork);
+    Count  += GUI_QR__WriteFormatInformation(Width, pWork, Mask, Level);
+    Penalty = GUI_QR__CalcBalance(Count, Width) + GUI_QR__EvaluateSymbol(Width, pWork);
+    GUI_ALLOC_UnlockH((void **)&pWork);
+    if (Penalty < MinPenalty) {
+      MinPenalty = Penalty;
+      GUI_ALLOC_Free(hBest);
+      hBest = hWork;
+      hWork = 0;
+      if (Mask < 7) {
+        hWork = GUI_ALLOC_AllocNoInit(Width * Width);
+        if (hWork == 0) {
+          break;
+        }
+      }
+    }
+  }
+  GUI_ALLOC_UnlockH((void **)&pSrc);
+  GUI_ALLOC_Free(hWork);
+  GUI_ALLOC_Free(*phFrame);
+  *phFrame = hBest;
+  return 0;
+}
+
+int GUI_QR__Mask(GUI_HMEM *phFrame, int Width, int Level, int Mask) {
+  U8 *pFrame;
+  if (Mask == QR_MASK_AUTO) {
+    return _QR_Mask(phFrame, Width, Level);
+  }
+  if (Mask >= 0 && Mask < 8) {
+    pFrame = (U8 *)GUI_ALLOC_LockH(*phFrame);
+    _apf_QR_MaskGen[Mask](Width, pFrame, pFrame);
+    GUI_QR__WriteFormatInformation(Width, pFrame, Mask, Level);
+    GUI_ALLOC_UnlockH((void **)&pFrame);
+  }
+  return 0;
+}

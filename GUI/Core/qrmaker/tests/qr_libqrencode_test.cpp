@@ -1,0 +1,80 @@
+// Cross-check against libqrencode: for each text, version and level, force our encoder
+// to the mask libqrencode picked and compare the printed symbols module by module.
+#include <gtest/gtest.h>
+#include <qrencode.h>
+
+#include <string>
+#include <vector>
+
+#include "Sim.h"
+#include "qr_test_util.h"
+
+namespace {
+
+struct Reference {
+  int Version = 0;
+  int Width = 0;
+  int Mask = -1;
+  std::vector<unsigned char> Dark;
+};
+
+const QRecLevel kLevels[4] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+
+bool EncodeReference(const std::string &Text, int Version, int Level, Reference *pRef) {
+  QRcode *pCode = QRcode_encodeString(Text.c_str(), Version, kLevels[Level], QR_MODE_8, 1);
+  if (pCode == nullptr) {
+    return false;
+  }
+  pRef->Version = pCode->version;
+  pRef->Width = pCode->width;
+  pRef->Dark.resize(size_t(pCode->width) * size_t(pCode->width));
+  for (size_t i = 0; i < pRef->Dark.size(); i++) {
+    pRef->Dark[i] = pCode->data[i] & 1;
+  }
+  QRcode_free(pCode);
+  int Format = QrTest_ReadFormat(pRef->Dark.data(), pRef->Width);
+  pRef->Mask = (Format < 0) ? -1 : ((Format ^ 0x5412) >> 10) & 7;
+  return true;
+}
+
+class QrLibqrencode : public ::testing::Test {
+ protected:
+  void SetUp() override { SIM_Reset(); }
+  void TearDown() override { EXPECT_EQ(SIM_AllocLive(), 0); }
+};
+
+// Texts whose segmentation is plain (one mode or a clear split), at every version and
+// level: tables, bit streams, Reed-Solomon, interleaving, frames, placement, format and
+// version information and all eight masks must give libqrencode's symbol exactly.
+TEST_F(QrLibqrencode, SameSymbolForEveryVersionAndLevel) {
+  const char *apText[] = {"0123456789012345678901234567890", "HELLO WORLD $%*+-./:",
+                          "hello, world", "https://example.com/a?b=1"};
+  static unsigned char aDark[177 * 177];
+  int NumMasks[8] = {};
+  for (const char *pText : apText) {
+    for (int Version = 1; Version <= 40; Version++) {
+      for (int Level = 0; Level < 4; Level++) {
+        Reference Ref;
+        ASSERT_TRUE(EncodeReference(pText, Version, Level, &Ref));
+        ASSERT_GE(Ref.Version, Version);
+        ASSERT_GE(Ref.Mask, 0);
+        NumMasks[Ref.Mask]++;
+        int Width = 0;
+        ASSERT_EQ(QrTest_Encode(pText, Version, Level, Ref.Mask, aDark, &Width), Ref.Version)
+            << '"' << pText << "\" version " << Version << " level " << Level;
+        ASSERT_EQ(Width, Ref.Width);
+        int Diff = 0;
+        for (size_t i = 0; i < Ref.Dark.size(); i++) {
+          Diff += aDark[i] != Ref.Dark[i];
+        }
+        EXPECT_EQ(Diff, 0) << '"' << pText << "\" version " << Version << " level " << Level
+                           << " mask " << Ref.Mask;
+      }
+    }
+  }
+  for (int m = 0; m < 8; m++) {
+    EXPECT_GT(NumMasks[m], 0) << "mask " << m << " never compared";
+  }
+}
+
+}  // namespace
