@@ -1,0 +1,85 @@
+#include "desktop/file_chooser.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace desktop {
+
+namespace {
+
+QStringList QtNameFilters(const QList<FileFilter> &filters) {
+  QStringList list;
+  for (const FileFilter &f : filters) list << QtNameFilter(f);
+  return list;
+}
+
+class DialogChooser : public FileChooser {
+ public:
+  QString OpenFile(QWidget *parent, FileRequest &request) override {
+    return Run(parent, request, QFileDialog::AcceptOpen);
+  }
+  QString SaveFile(QWidget *parent, FileRequest &request) override {
+    return Run(parent, request, QFileDialog::AcceptSave);
+  }
+
+ private:
+  static QString Run(QWidget *parent, FileRequest &request, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, request.title, request.directory);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+    QStringList filters = QtNameFilters(request.filters);
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      if (request.selectedFilter >= 0 && request.selectedFilter < filters.size()) {
+        dialog.selectNameFilter(filters[request.selectedFilter]);
+      }
+    }
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    int chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0) request.selectedFilter = chosen;
+    return dialog.selectedFiles().first();
+  }
+};
+
+DialogChooser s_dialogs;
+FileChooser *s_current = &s_dialogs;
+
+}  // namespace
+
+QString QtNameFilter(const FileFilter &filter) {
+  // The label may carry its own pattern text in parentheses; QFileDialog would read that
+  // as the patterns, so it is replaced by the real list.
+  QString label = filter.label.trimmed();
+  int open = label.lastIndexOf('(');
+  if (open > 0 && label.endsWith(')')) label = label.left(open).trimmed();
+  QStringList patterns;
+  for (const QString &p : filter.patterns.split(';', Qt::SkipEmptyParts)) {
+    QString t = p.trimmed();
+    if (t.isEmpty()) continue;
+    patterns << (t == "*.*" ? QString("*") : t);
+  }
+  if (patterns.isEmpty()) patterns << "*";
+  return label + " (" + patterns.join(' ') + ")";
+}
+
+FileChooser &CurrentFileChooser() { return *s_current; }
+
+FileChooser *SetFileChooser(FileChooser *chooser) {
+  FileChooser *previous = s_current;
+  s_current = chooser ? chooser : &s_dialogs;
+  return previous;
+}
+
+QString ChooseOpenFile(QWidget *parent, FileRequest &request) {
+  return s_current->OpenFile(parent, request);
+}
+
+QString ChooseSaveFile(QWidget *parent, FileRequest &request) {
+  return s_current->SaveFile(parent, request);
+}
+
+}  // namespace desktop

@@ -1,0 +1,40 @@
+// Helpers for window tests: readable Qt values, answering modal windows.
+#pragma once
+
+#include <functional>
+
+#include <ostream>
+
+#include <QApplication>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) {
+  *os << '{';
+  for (const QString &s : l) *os << " \"" << s.toStdString() << '"';
+  *os << " }";
+}
+inline void PrintTo(const QSize &s, std::ostream *os) {
+  *os << s.width() << 'x' << s.height();
+}
+
+namespace desktop_test {
+
+// Calls `act` with the first modal window that opens (polling the event loop), for
+// example to check its texts and press one of its buttons.
+inline void WhenModal(std::function<void(QWidget *)> act, int triesLeft = 500) {
+  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [act, triesLeft] {
+    if (QWidget *w = QApplication::activeModalWidget()) {
+      act(w);
+    } else if (triesLeft > 0) {
+      WhenModal(act, triesLeft - 1);
+    }
+  });
+}
+
+}  // namespace desktop_test
