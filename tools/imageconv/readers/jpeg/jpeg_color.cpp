@@ -50,19 +50,27 @@ static void _ConvertRowGrey(const uint8_t *pY, uint8_t *pOut, int Width) {
   }
 }
 
-template <int H>
-static void _ConvertRowYCbCr(const JPEG_DECODER *d, const uint8_t *pY, const uint8_t *pCb,
-                             const uint8_t *pCr, uint8_t *pOut, int Width) {
+// One chroma row serves V luminance rows (pY0 and, for V = 2, pY1); one chroma sample
+// serves H pixels of each.
+template <int H, int V>
+static void _ConvertRowsYCbCr(const JPEG_DECODER *d, const uint8_t *pY0, const uint8_t *pY1,
+                              const uint8_t *pCb, const uint8_t *pCr, uint8_t *pOut0,
+                              uint8_t *pOut1, int Width) {
   const uint8_t *clamp = kClamp.a + 384;
+  const int *crR = d->aCrR, *cbB = d->aCbB, *crG = d->aCrG, *cbG = d->aCbG;
   int x = 0;
   for (int cx = 0; x < Width; cx++) {
     int cb = pCb[cx], cr = pCr[cx];
-    int dr = d->aCrR[cr];
-    int dg = (d->aCbG[cb] + d->aCrG[cr]) >> kScaleBits;
-    int db = d->aCbB[cb];
-    for (int i = 0; i < H && x < Width; i++, x++, pOut += 4) {
-      int y = pY[x];
-      Store(pOut, Pack(clamp[y + dr], clamp[y + dg], clamp[y + db]));
+    int dr = crR[cr];
+    int dg = (cbG[cb] + crG[cr]) >> kScaleBits;
+    int db = cbB[cb];
+    for (int i = 0; i < H && x < Width; i++, x++) {
+      int y = pY0[x];
+      Store(pOut0 + 4 * x, Pack(clamp[y + dr], clamp[y + dg], clamp[y + db]));
+      if (V == 2) {
+        y = pY1[x];
+        Store(pOut1 + 4 * x, Pack(clamp[y + dr], clamp[y + dg], clamp[y + db]));
+      }
     }
   }
 }
@@ -84,20 +92,33 @@ void JPEG__OutputMcuRow(JPEG_DECODER *d, int McuRow) {
   int y0 = McuRow * 8 * d->vMax;
   int rows = d->ySize - y0;
   if (rows > 8 * d->vMax) rows = 8 * d->vMax;
-  for (int r = 0; r < rows; r++) {
+  for (int r = 0; r < rows;) {
     uint8_t *pOut = CvtBitmap_GetRow(d->pBitmap, y0 + r);
     const uint8_t *pY = d->apPlane[0] + size_t(r) * size_t(d->aPlaneStride[0]);
     if (d->NumComps == 1) {
       _ConvertRowGrey(pY, pOut, d->xSize);
+      r++;
       continue;
     }
     int cr = r / d->vMax;
     const uint8_t *pCb = d->apPlane[1] + size_t(cr) * size_t(d->aPlaneStride[1]);
     const uint8_t *pCr = d->apPlane[2] + size_t(cr) * size_t(d->aPlaneStride[2]);
-    if (d->hMax == 2) {
-      _ConvertRowYCbCr<2>(d, pY, pCb, pCr, pOut, d->xSize);
+    if (d->vMax == 2 && r + 1 < rows) {
+      uint8_t *pOut1 = CvtBitmap_GetRow(d->pBitmap, y0 + r + 1);
+      const uint8_t *pY1 = pY + d->aPlaneStride[0];
+      if (d->hMax == 2) {
+        _ConvertRowsYCbCr<2, 2>(d, pY, pY1, pCb, pCr, pOut, pOut1, d->xSize);
+      } else {
+        _ConvertRowsYCbCr<1, 2>(d, pY, pY1, pCb, pCr, pOut, pOut1, d->xSize);
+      }
+      r += 2;
     } else {
-      _ConvertRowYCbCr<1>(d, pY, pCb, pCr, pOut, d->xSize);
+      if (d->hMax == 2) {
+        _ConvertRowsYCbCr<2, 1>(d, pY, nullptr, pCb, pCr, pOut, nullptr, d->xSize);
+      } else {
+        _ConvertRowsYCbCr<1, 1>(d, pY, nullptr, pCb, pCr, pOut, nullptr, d->xSize);
+      }
+      r++;
     }
   }
 }

@@ -12,6 +12,16 @@ int JPEG__DecodeBlockSequential(JPEG_DECODER *d, JPEG_COMPONENT *c, int16_t *pBl
   pBlock[0] = int16_t(c->DcPred);
   const JPEG_HUFF_TABLE *ac = &d->aHuff[4 + c->iAc];
   for (int k = 1; k < 64; k++) {
+    if (d->NumBits < 16) JPEG__FillBits(d);
+    int32_t fast = ac->aFastAc[d->Bits >> (64 - JPEG_LOOKUP_BITS)];
+    if (fast) {
+      int len = fast & 0xFF;
+      k += (fast >> 8) & 0xFF;
+      d->Bits <<= len;
+      d->NumBits -= len;
+      pBlock[JPEG__aNatural[k]] = int16_t(fast >> 16);
+      continue;
+    }
     int rs = JPEG__DecodeSymbol(d, ac);
     if (rs < 0) return -1;
     int r = rs >> 4;

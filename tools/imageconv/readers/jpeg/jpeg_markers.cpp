@@ -82,6 +82,16 @@ static int _BuildHuffTable(JPEG_HUFF_TABLE *t, const uint8_t *pCounts, const uin
     if (code >= (int32_t(1) << len)) return -1;
     code <<= 1;
   }
+  for (int i = 0; i < (1 << JPEG_LOOKUP_BITS); i++) {
+    unsigned e = t->aLookup[i];
+    if (!e) continue;
+    int len = int(e >> 8), rs = int(e & 0xFF);
+    int run = rs >> 4, size = rs & 15;
+    if (size == 0 || len + size > JPEG_LOOKUP_BITS) continue;
+    int bits = (i >> (JPEG_LOOKUP_BITS - len - size)) & ((1 << size) - 1);
+    int value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+    t->aFastAc[i] = int32_t(uint32_t(value) << 16) | (run << 8) | (len + size);
+  }
   t->Defined = 1;
   return 0;
 }

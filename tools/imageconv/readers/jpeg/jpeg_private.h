@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "cvt_bitmap.h"
 
@@ -24,6 +25,9 @@ struct JPEG_HUFF_TABLE {
   int32_t aMaxCode[17];                     // largest code of each length, -1 if none
   int32_t aValOffset[17];                   // symbol index of a code = code + offset
   uint8_t aSymbol[256];
+  // AC tables: a code and its value bits that fit the lookup together, decoded at once:
+  // (value << 16) | (run << 8) | (code length + value bits); 0 = take the normal path.
+  int32_t aFastAc[1 << JPEG_LOOKUP_BITS];
 };
 
 struct JPEG_COMPONENT {
@@ -118,6 +122,19 @@ void JPEG__OutputMcuRow(JPEG_DECODER *d, int McuRow);
 // Bytes are taken up to the next marker; 0xFF 0x00 stands for 0xFF. Past the end of the
 // segment zero bits are supplied and counted, so callers can tell an overrun.
 static inline void JPEG__FillBits(JPEG_DECODER *d) {
+  // Fast path: the next 8 bytes hold no 0xFF, so as many as fit are plain data.
+  if (!d->MarkerHit && d->Pos + 8 <= d->NumBytes && d->NumBits <= 55) {
+    uint64_t x;
+    std::memcpy(&x, d->pData + d->Pos, 8);
+    x = __builtin_bswap64(x);
+    uint64_t nx = ~x;
+    if (((nx - 0x0101010101010101ull) & ~nx & 0x8080808080808080ull) == 0) {
+      int n = (63 - d->NumBits) >> 3;
+      d->Bits |= (x >> (64 - 8 * n)) << (64 - d->NumBits - 8 * n);
+      d->NumBits += 8 * n;
+      d->Pos += size_t(n);
+    }
+  }
   while (d->NumBits <= 56) {
     uint32_t c = 0;
     if (!d->MarkerHit && d->Pos < d->NumBytes) {

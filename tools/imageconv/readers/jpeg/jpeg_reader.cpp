@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "image_readers.h"
 #include "jpeg_private.h"
 #include "report.h"
@@ -20,6 +24,21 @@ void FreeBuffers(JPEG_DECODER *d) {
     std::free(d->apPlane[i]);
     d->apPlane[i] = nullptr;
   }
+}
+
+// The record of a large image is written once, front to back: large pages save most of
+// the page faults (measurable for photos of many megapixels). Only advice.
+void AdviseLargePages(CVT_BITMAP *p) {
+#ifdef __linux__
+  const uintptr_t kHuge = uintptr_t(2) << 20;
+  uintptr_t begin = reinterpret_cast<uintptr_t>(p->pData);
+  uintptr_t end = begin + size_t(p->BytesPerLine) * size_t(p->ySize);
+  begin = (begin + kHuge - 1) & ~(kHuge - 1);
+  end &= ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+#endif
 }
 
 // Allocates the record, the sample planes and the coefficient store once the first scan
@@ -57,6 +76,7 @@ int SetUpOutput(JPEG_DECODER *d) {
   }
   d->pBitmap = CvtBitmap_Create(d->xSize, d->ySize, 0);
   if (!d->pBitmap) return -1;
+  AdviseLargePages(d->pBitmap);
   JPEG__InitColor(d);
   return 0;
 }

@@ -1,8 +1,6 @@
 // jpeg_decode_file IN [OUT.ppm]: decodes IN and writes its pixels as binary PPM (to OUT,
 // or nowhere), for whole-process timing and pixel comparison against other decoders.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "image_readers.h"
@@ -12,12 +10,16 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: %s IN.jpg [OUT.ppm]\n", argv[0]);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  FILE *in = std::fopen(argv[1], "rb");
   if (!in) {
     std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
     return 1;
   }
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> data;
+  uint8_t buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data.insert(data.end(), buf, buf + n);
+  std::fclose(in);
   CVT_BITMAP *p = JpegReader_Read(data.data(), data.size());
   if (!p) {
     std::fprintf(stderr, "%s: cannot decode %s\n", argv[0], argv[1]);
