@@ -15,6 +15,7 @@ struct Block {
   int Locks;
   unsigned Gen;
   bool Used;
+  bool Pinned;
 };
 
 struct FixedBlock {
@@ -101,6 +102,7 @@ static GUI_HMEM _Alloc(GUI_ALLOC_DATATYPE Size, int Zero) {
   pB->Gen = (pB->Gen + 1) & 0x7FFF;
   if (pB->Gen == 0) pB->Gen = 1;
   pB->Used = true;
+  pB->Pinned = false;
   _Live++;
   _LiveBytes += Size;
   return (GUI_HMEM)((pB->Gen << 16) | (unsigned)(Index + 1));
@@ -230,7 +232,7 @@ void SIM_AllocMoveOnLock(int OnOff) { _MoveOnLock = OnOff; }
 
 int SIM_AllocCheckBalanced(void) {
   for (int i = 0; i < _NumSlots; i++) {
-    if (_aBlock[i].Used && _aBlock[i].Locks) {
+    if (_aBlock[i].Used && _aBlock[i].Locks && !_aBlock[i].Pinned) {
       return 0;
     }
   }
@@ -245,4 +247,11 @@ int SIM_AllocLockCount(GUI_HMEM h) {
     return -1;
   }
   return _aBlock[Index].Locks;
+}
+
+void SIM__AllocPin(GUI_HMEM h) {
+  Block *pB = _Resolve(h);
+  if (pB) {
+    pB->Pinned = true;
+  }
 }

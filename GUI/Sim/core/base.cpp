@@ -38,7 +38,13 @@ void SIM__ResetBase(void) {
 }
 
 void SIM_Reset(void) {
+  SIM__ResetMemdev();
+  SIM__ResetFB();
+  SIM__ResetDevices();
+  SIM__ResetMultibuf();
   SIM__ResetAlloc();
+  SIM__ResetDraw();
+  SIM__ResetColorConv();
   SIM__ResetBase();
 }
 

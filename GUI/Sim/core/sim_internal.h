@@ -13,6 +13,13 @@ void SIM__ResetDraw(void);
 void SIM__ResetMemdev(void);
 void SIM__ResetMultibuf(void);
 void SIM__ResetFB(void);
+void SIM__ResetColorConv(void);
+/* Recomputes the colour indices and the clip rectangle after the device changed. */
+void SIM__UpdateContext(void);
+
+/* Marks a block that the core keeps locked for its whole life (devices, memory device
+   pixels), so it does not count as unbalanced. */
+void SIM__AllocPin(GUI_HMEM h);
 
 /* Converts an API colour into the classic word (and back) per SIM_SetColorARGB. */
 GUI_COLOR SIM__ColorIn(GUI_COLOR Color);
