@@ -372,6 +372,9 @@ int GUI_QR__EstimateBits(const QR_INPUT *pInput, int Version) {
   return Bits;
 }
 
+/* The estimate at a small version counts the short count fields of that version, so it
+   may exceed every capacity although the text fits version 40: the largest version is
+   then estimated again, and the encoding at it decides. */
 static int _EstimateVersion(const QR_INPUT *pInput) {
   int Version = 0;
   int Prev;
@@ -380,7 +383,7 @@ static int _EstimateVersion(const QR_INPUT *pInput) {
     Version = GUI_QR__GetMinimumVersion((GUI_QR__EstimateBits(pInput, Prev) + 7) / 8,
                                         pInput->Level);
     if (Version < 0) {
-      return -1;
+      Version = QR_VERSION_MAX;
     }
   } while (Version > Prev);
   return Version;
@@ -502,9 +505,6 @@ int GUI_QR__ConvertData(QR_INPUT *pInput) {
     return -1;
   }
   Version = _EstimateVersion(pInput);
-  if (Version < 0) {
-    return -1;
-  }
   if (Version > pInput->Version) {
     pInput->Version = Version;
   }
