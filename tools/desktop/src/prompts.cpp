@@ -1,5 +1,6 @@
 #include "desktop/prompts.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include "desktop/app_info.h"
@@ -59,6 +60,10 @@ void ShowError(QWidget *parent, const QString &text) {
 
 bool AskYesNo(QWidget *parent, const QString &caption, const QString &text) {
   return s_current->YesNo(parent, caption, text);
+}
+
+void ErrorText(const char *text) {
+  ShowError(QApplication::activeWindow(), QString::fromUtf8(text ? text : ""));
 }
 
 }  // namespace desktop

@@ -84,9 +84,13 @@ TEST(Prompts, ScopedPrompterAnswersWithoutAWindowAndIsRemovedAfterwards) {
     desktop::ScopedPrompter scope(&recorder);
     desktop::ShowMessage(nullptr, "Error", "No file selected");
     EXPECT_TRUE(desktop::AskYesNo(nullptr, "Question", "Overwrite existing file?"));
+    desktop::SetAppInfo({"Product Title", "", "", ""});
+    void (*hook)(const char *) = desktop::ErrorText;  // fits the cores' error hooks
+    hook("Illegal size.");
   }
-  EXPECT_EQ(recorder.seen,
-            QStringList({"Error: No file selected", "Question? Overwrite existing file?"}));
+  EXPECT_EQ(recorder.seen, QStringList({"Error: No file selected",
+                                        "Question? Overwrite existing file?",
+                                        "Product Title: Illegal size."}));
   EXPECT_EQ(&desktop::CurrentPrompter(), before);
 }
 

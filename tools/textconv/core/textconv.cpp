@@ -85,8 +85,26 @@ void TEXTCONV_ENCODER::PutChar(uint8_t b) {
   escape_ = lastQuestion_ = false;
 }
 
+namespace {
+// Bytes that are copied as they stand whatever comes before or after them.
+bool IsPlain(uint8_t b) { return b >= 0x20 && b < 0x7F && b != '"' && b != '\\' && b != '?'; }
+}  // namespace
+
 void TEXTCONV_ENCODER::Put(const uint8_t *data, size_t size) {
-  for (size_t i = 0; i < size; ++i) PutChar(data[i]);
+  size_t i = 0;
+  while (i < size) {
+    // Text is mostly runs of plain ASCII: one write per run. The run's first byte takes
+    // the slow path when it may need quotes before it or a held '?' is pending.
+    if (escape_ || heldQuestion_ || !IsPlain(data[i])) {
+      PutChar(data[i++]);
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < size && IsPlain(data[end])) ++end;
+    out_.Write(reinterpret_cast<const char *>(data + i), end - i);
+    lastQuestion_ = false;
+    i = end;
+  }
 }
 
 void TEXTCONV_ENCODER::End() {

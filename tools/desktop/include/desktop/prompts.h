@@ -41,5 +41,8 @@ void ShowMessage(QWidget *parent, const QString &caption, const QString &text,
 // An error box captioned with the product title (GetAppInfo().title).
 void ShowError(QWidget *parent, const QString &text);
 bool AskYesNo(QWidget *parent, const QString &caption, const QString &text);
+// ShowError() over the active window, in the shape of the cores' error hooks
+// (`void (*)(const char *)`, UTF-8 text).
+void ErrorText(const char *text);
 
 }  // namespace desktop
