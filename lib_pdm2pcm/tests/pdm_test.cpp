@@ -1,0 +1,7 @@
+#include "audio_check.h"
+extern const AUDIO_CHECK_CASE PdmChecks[];
+extern const unsigned PdmCheckCount;
+#define CHECK_TABLE PdmChecks
+#define CHECK_COUNT PdmCheckCount
+#define CHECK_SUITE Micdecimator
+#include "audio_check_gtest.inc"
