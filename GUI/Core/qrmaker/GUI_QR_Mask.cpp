@@ -6,6 +6,7 @@
  * stays 1 for dark. The penalty and the balance are counted on bit 0 as it stands.
  */
 #include <limits.h>
+#include <string.h>
 
 #include "GUI_QR_Private.h"
 
@@ -89,66 +90,85 @@ int GUI_QR__CalcN1N3(int NumRuns, const int *pRuns) {
   int Demerit = 0;
   int i;
   for (i = 0; i < NumRuns; i++) {
-    int Run = pRuns[i];
-    if (Run > 4) {
-      Demerit += Run - 2;
+    if (pRuns[i] > 4) {
+      Demerit += pRuns[i] - 2;
     }
-    if ((i & 1) && (i >= 3) && (i < NumRuns - 2) && (Run % 3 == 0)) {
-      int Fact = Run / 3;
-      if ((pRuns[i - 2] == Fact) && (pRuns[i - 1] == Fact) &&
-          (pRuns[i + 1] == Fact) && (pRuns[i + 2] == Fact)) {
-        if ((i == 3) || (pRuns[i - 3] >= 4 * Fact) ||
-            (i + 4 >= NumRuns) || (pRuns[i + 3] >= 4 * Fact)) {
-          Demerit += PENALTY_N3;
-        }
+  }
+  /* Runs of value 1 at odd positions: a run of 3 f between four runs of f. */
+  for (i = 3; i < NumRuns - 2; i += 2) {
+    int Fact = pRuns[i - 1];
+    if ((pRuns[i] == 3 * Fact) && (pRuns[i - 2] == Fact) &&
+        (pRuns[i + 1] == Fact) && (pRuns[i + 2] == Fact)) {
+      if ((i == 3) || (pRuns[i - 3] >= 4 * Fact) ||
+          (i + 4 >= NumRuns) || (pRuns[i + 3] >= 4 * Fact)) {
+        Demerit += PENALTY_N3;
       }
     }
   }
   return Demerit;
 }
 
-/* Run lengths of one line of Width modules, Step apart. */
-static int _CalcRunLength(int Width, const U8 *p, int Step, int *pRuns) {
-  int Head = 0;
-  int i;
-  U8  Prev;
-  if (p[0] & 1) {
+/* Run lengths of one line of bit-0 values (0 or 1 each). A change of value moves to the
+   next entry, so the loop has no data-dependent branch. */
+static int _CalcRunLength(int Width, const U8 *pLine, int *pRuns) {
+  int Head, i;
+  memset(pRuns, 0, (size_t)(Width + 1) * sizeof(int));
+  Head = pLine[0];
+  if (Head) {
     pRuns[0] = -1;
-    Head = 1;
   }
   pRuns[Head] = 1;
-  Prev = p[0] & 1;
   for (i = 1; i < Width; i++) {
-    U8 Cur = p[i * Step] & 1;
-    if (Cur != Prev) {
-      pRuns[++Head] = 1;
-      Prev = Cur;
-    } else {
-      pRuns[Head]++;
-    }
+    Head += pLine[i] ^ pLine[i - 1];
+    pRuns[Head]++;
   }
   return Head + 1;
 }
 
+/* Number of bytes among the 8 of v whose bit 0 is 0. */
+static int _CountZeroBits(uint64_t v) {
+  v = ~v & 0x0101010101010101ull;
+  return (int)((v * 0x0101010101010101ull) >> 56);
+}
+
+static uint64_t _Load8(const U8 *p) {
+  uint64_t v;
+  memcpy(&v, p, 8);
+  return v;
+}
+
 int GUI_QR__EvaluateSymbol(int Width, const U8 *pFrame) {
+  U8  aLine[QR_VERSION_MAX * 4 + 17];
   int aRuns[QR_VERSION_MAX * 4 + 17 + 1];
   int Demerit = 0;
   int x, y;
   for (y = 0; y < Width; y++) {
     const U8 *pRow = pFrame + y * Width;
+    for (x = 0; x < Width; x++) {
+      aLine[x] = pRow[x] & 1;
+    }
+    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, aLine, aRuns), aRuns);
+    /* 2 x 2 blocks of one value with this row as their lower half, eight at a time */
     if (y > 0) {
       const U8 *pAbove = pRow - Width;
-      for (x = 1; x < Width; x++) {
-        unsigned b = (unsigned)(pRow[x] & 1) + (pRow[x - 1] & 1) + (pAbove[x] & 1) + (pAbove[x - 1] & 1);
-        if ((b == 0) || (b == 4)) {
-          Demerit += PENALTY_N2;
-        }
+      int Same = 0;
+      for (x = 1; x + 8 <= Width; x += 8) {
+        uint64_t r1 = _Load8(pRow + x),   r0 = _Load8(pRow + x - 1);
+        uint64_t a1 = _Load8(pAbove + x), a0 = _Load8(pAbove + x - 1);
+        Same += _CountZeroBits((r1 ^ r0) | (a1 ^ a0) | (r1 ^ a1));
       }
+      for (; x < Width; x++) {
+        Same += !(((pRow[x] ^ pRow[x - 1]) | (pAbove[x] ^ pAbove[x - 1]) | (pRow[x] ^ pAbove[x])) & 1);
+      }
+      Demerit += Same * PENALTY_N2;
     }
-    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, pRow, 1, aRuns), aRuns);
   }
   for (x = 0; x < Width; x++) {
-    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, pFrame + x, Width, aRuns), aRuns);
+    const U8 *p = pFrame + x;
+    for (y = 0; y < Width; y++, p += Width) {
+      aLine[y] = *p & 1;
+    }
+    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, aLine, aRuns), aRuns);
   }
   return Demerit;
 }
