@@ -255,6 +255,8 @@ int TextConv_ConvertFile(const std::string &source, bool fromCommandLine,
       enc.Put(buf, size_t(n));
     }
     enc.End();
+    // C wants a source file to end with a line feed (clang -pedantic rejects it otherwise).
+    out.Write("\n", 1);
     if (!out.Flush()) return fail(TEXTCONV_MSG_WRITE_ERROR);
   }
   if (!file.Commit()) return fail(TEXTCONV_MSG_WRITE_ERROR);

@@ -74,7 +74,8 @@ std::string TextConv_GetOutputName(const std::string &source);
 // runs to the next space. Returns false (no name) for an empty line or an unbalanced quote.
 bool TextConv_ParseCommandLine(const char *line, std::string *name);
 
-// Converts `source` into TextConv_GetOutputName(source). The byte order mark is checked
+// Converts `source` into TextConv_GetOutputName(source): the literal text of the bytes
+// after the byte order mark and a final line feed. The byte order mark is checked
 // before anything is written; the output appears complete or not at all. Without
 // `fromCommandLine` an existing output is replaced only when the user agrees. Returns one
 // of the TEXTCONV_ results.

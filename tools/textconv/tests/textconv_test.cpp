@@ -199,7 +199,7 @@ TEST(TextConv, ConvertingFiles) {
     const char *output;           // expected output file contents; nullptr: none
   } cases[] = {
       {"only the mark", "a.txt", kBom, nullptr, true, true, kNone, TEXTCONV_OK, nullptr, 0,
-       "\"\""},
+       "\"\"\n"},
       {"empty file", "a.txt", "", nullptr, true, true, kNone, TEXTCONV_FAILED,
        "Error: Source file is not a UTF8 file", 0, nullptr},
       {"shorter than the mark", "a.txt", "\xEF\xBB", nullptr, true, true, kNone,
@@ -207,13 +207,13 @@ TEST(TextConv, ConvertingFiles) {
       {"no mark keeps the old output", "a.txt", "plain", "old", false, true, kNone,
        TEXTCONV_FAILED, "Error: Source file is not a UTF8 file", 0, "old"},
       {"command line replaces without asking", "a.txt", kBom + "x", "old", true, false, kNone,
-       TEXTCONV_OK, nullptr, 0, "\"x\""},
+       TEXTCONV_OK, nullptr, 0, "\"x\"\n"},
       {"window asks, No keeps the old output", "a.txt", kBom + "x", "old", false, false, kNone,
        TEXTCONV_DECLINED, nullptr, 1, "old"},
       {"window asks, Yes replaces", "a.txt", kBom + "x", "old", false, true, kNone,
-       TEXTCONV_OK, nullptr, 1, "\"x\""},
+       TEXTCONV_OK, nullptr, 1, "\"x\"\n"},
       {"window does not ask for a new output", "a.txt", kBom + "x", nullptr, false, false,
-       kNone, TEXTCONV_OK, nullptr, 0, "\"x\""},
+       kNone, TEXTCONV_OK, nullptr, 0, "\"x\"\n"},
       {"upper-case .C is refused silently", "a.C", kBom + "x", nullptr, true, true, kNone,
        TEXTCONV_REFUSED, nullptr, 0, nullptr},
       {"missing source", "a.txt", "", nullptr, true, true, kNoSource, TEXTCONV_FAILED,
@@ -223,9 +223,9 @@ TEST(TextConv, ConvertingFiles) {
       {"output is a folder", "a.txt", kBom + "x", nullptr, true, true, kOutputIsFolder,
        TEXTCONV_FAILED, "Error: Invalid file handle", 0, nullptr},
       {"no extension", "README", kBom + "x\r\n", nullptr, true, true, kNone, TEXTCONV_OK,
-       nullptr, 0, "\"x\"\n\"\""},
+       nullptr, 0, "\"x\"\n\"\"\n"},
       {"dotted folder", "v1.2/notes", kBom + "y", nullptr, true, true, kNone, TEXTCONV_OK,
-       nullptr, 0, "\"y\""},
+       nullptr, 0, "\"y\"\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
@@ -270,7 +270,7 @@ TEST(TextConv, LargeFilesStreamTheSameText) {
   WriteBytes(dir / "big.txt", kBom + body);
   Recorder prompts;
   ASSERT_EQ(TextConv_ConvertFile(dir / "big.txt", true, prompts), TEXTCONV_OK);
-  EXPECT_EQ(ReadBytes(dir / "big.c"), TextConv_Encode(body.data(), body.size()));
+  EXPECT_EQ(ReadBytes(dir / "big.c"), TextConv_Encode(body.data(), body.size()) + "\n");
 }
 
 /*---- Compiled back ----*/
@@ -349,19 +349,24 @@ TEST(TextConv, CorpusCompilesAsCAndReadsBackAsTheSourceText) {
   harness << "  return 0;\n}\n";
   harness.close();
 
-  const std::string exe = dir / "harness";
-  const std::string compile = std::string(C_COMPILER) +
-                              " -std=c99 -pedantic -Wall -Wextra -Werror -o '" + exe + "' '" +
-                              dir / "harness.c" + "' 2>'" + dir / "cc.log" + "'";
-  ASSERT_EQ(std::system(compile.c_str()), 0) << ReadBytes(dir / "cc.log");
-  ASSERT_EQ(std::system(("'" + exe + "' >'" + dir / "out.bin" + "'").c_str()), 0);
-  const std::string got = ReadBytes(dir / "out.bin");
-  size_t pos = 0;
-  for (int i = 0; i < kFiles; ++i) {
-    size_t end = got.find('\0', pos);
-    ASSERT_NE(end, std::string::npos) << "file " << i;
-    EXPECT_EQ(got.substr(pos, end - pos), expected[i]) << "file " << i;
-    pos = end + 1;
+  // Strict ISO C: trigraphs are live, and a file must end with a line feed.
+  for (const char *cc : {C_COMPILER, CLANG_COMPILER}) {
+    if (!*cc) continue;
+    SCOPED_TRACE(cc);
+    const std::string exe = dir / "harness";
+    const std::string compile = std::string(cc) +
+                                " -std=c99 -pedantic -Wall -Wextra -Werror -o '" + exe + "' '" +
+                                dir / "harness.c" + "' 2>'" + dir / "cc.log" + "'";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << ReadBytes(dir / "cc.log");
+    ASSERT_EQ(std::system(("'" + exe + "' >'" + dir / "out.bin" + "'").c_str()), 0);
+    const std::string got = ReadBytes(dir / "out.bin");
+    size_t pos = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      size_t end = got.find('\0', pos);
+      ASSERT_NE(end, std::string::npos) << "file " << i;
+      EXPECT_EQ(got.substr(pos, end - pos), expected[i]) << "file " << i;
+      pos = end + 1;
+    }
   }
 }
 
@@ -423,13 +428,13 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
     const char *contents;
   } cases[] = {
       {"converts", {"a.txt"}, "a.txt", kBom + "Gr\xC3\xB6\xC3\x9F" "e\r\n", "old", 0, "",
-       "a.c", "\"Gr\\xc3\\xb6\\xc3\\x9f\"\"e\"\n\"\""},
+       "a.c", "\"Gr\\xc3\\xb6\\xc3\\x9f\"\"e\"\n\"\"\n"},
       {"quoted token in one argument", {"\"my text.txt\""}, "my text.txt", kBom + "q", nullptr,
-       0, "", "my text.c", "\"q\""},
+       0, "", "my text.c", "\"q\"\n"},
       {"name with blanks from the shell", {"my text.txt"}, "my text.txt", kBom + "q", nullptr, 0,
-       "", "my text.c", "\"q\""},
+       "", "my text.c", "\"q\"\n"},
       {"only the first name counts", {"a.txt", "b.txt"}, "a.txt", kBom + "1", nullptr, 0,
-       "only the first", "a.c", "\"1\""},
+       "only the first", "a.c", "\"1\"\n"},
       {"missing file", {"none.txt"}, nullptr, "", nullptr, -1, "none.txt: Error: File not found",
        "none.c", nullptr},
       {"not UTF-8 keeps the old output", {"a.txt"}, "a.txt", "plain", "old", -1,
@@ -441,7 +446,7 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
        nullptr},
       {"help", {"--help"}, nullptr, "", nullptr, 0, "", "", nullptr},
       {"a file named like an option", {"--", "--help"}, "--help", kBom + "h", nullptr, 0, "",
-       "--help.c", "\"h\""},
+       "--help.c", "\"h\"\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);

@@ -124,7 +124,7 @@ TEST(TextmoldDialog, SelectConvertAndAnswerTheOverwriteQuestion) {
   QTest::mouseClick(dialog.ConvertButton(), Qt::LeftButton);
   EXPECT_EQ(dialog.LastResult(), TEXTCONV_OK);
   EXPECT_TRUE(prompter.seen.isEmpty()) << "success shows nothing";
-  const QByteArray expected("\"Gr\\xc3\\xb6\\xc3\\x9f\"\"e\"\n\"OK?\"\n\"\"");
+  const QByteArray expected("\"Gr\\xc3\\xb6\\xc3\\x9f\"\"e\"\n\"OK?\"\n\"\"\n");
   EXPECT_EQ(Read(output), expected);
 
   // The output exists now: No keeps it, Yes replaces it.
