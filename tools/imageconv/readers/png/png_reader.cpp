@@ -1,12 +1,212 @@
+// PNG files through libpng, and the run-length stream bitmaps (".sbmp").
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "image_readers.h"
 #include "report.h"
 
-// Placeholder until the PNG reader lands.
-CVT_BITMAP *PngReader_Read(const uint8_t *, size_t) {
-  ShowError("PNG files can not be read by this build.");
-  return nullptr;
+namespace {
+
+// Largest image accepted: libpng's decoded rows and the record take up to 8 bytes per
+// pixel together.
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+// Ancillary chunks (profiles, compressed text) may not make libpng allocate more.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+
+bool TooLarge(long long w, long long h) {
+  if (w <= CVT_MAX_SIDE && h <= CVT_MAX_SIDE && w * h <= kMaxPixels) return false;
+  char acText[160];
+  std::snprintf(acText, sizeof(acText),
+                "Image too large: %lld x %lld pixels (at most %d per side and %lld pixels).", w,
+                h, CVT_MAX_SIDE, kMaxPixels);
+  ShowError(acText);
+  return true;
 }
-CVT_BITMAP *SbmpReader_Read(const uint8_t *, size_t) {
-  ShowError("SBMP files can not be read by this build.");
-  return nullptr;
+
+/*---- PNG ----*/
+
+struct PNG_SOURCE {
+  const uint8_t *pData;
+  size_t NumBytes;
+  size_t Pos;
+};
+
+void _ReadData(png_structp png, png_bytep pOut, png_size_t NumBytes) {
+  PNG_SOURCE *pSrc = static_cast<PNG_SOURCE *>(png_get_io_ptr(png));
+  if (NumBytes > pSrc->NumBytes - pSrc->Pos) png_error(png, "Read Error");
+  std::memcpy(pOut, pSrc->pData + pSrc->Pos, NumBytes);
+  pSrc->Pos += NumBytes;
+}
+
+void _OnError(png_structp png, png_const_charp pMessage) {
+  char acText[300];
+  std::snprintf(acText, sizeof(acText), "libpng error: %s\n", pMessage);
+  ShowError(acText);
+  png_longjmp(png, 1);
+}
+
+void _OnWarning(png_structp, png_const_charp) {}
+
+// The decoding proper; libpng errors jump back to its setjmp, so everything it allocates
+// lives in `pRows` / `ppBitmap` owned by the caller.
+bool _DecodePng(png_structp png, png_infop info, png_bytep *ppRows, png_bytep pPixels,
+                CVT_BITMAP **ppBitmap);
+
+}  // namespace
+
+CVT_BITMAP *PngReader_Read(const uint8_t *pData, size_t NumBytes) {
+  if (!pData || NumBytes < 14) return nullptr;
+  if (png_sig_cmp(pData, 0, 8) != 0) return nullptr;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, _OnError, _OnWarning);
+  if (!png) return nullptr;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return nullptr;
+  }
+  PNG_SOURCE src = {pData, NumBytes, 0};
+  png_set_read_fn(png, &src, _ReadData);
+  // Limits against hostile headers: libpng refuses larger images and chunks itself.
+  png_set_user_limits(png, CVT_MAX_SIDE, CVT_MAX_SIDE);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, 1000);
+
+  // Buffers are owned out here so an error jump cannot leak them.
+  struct Owned {
+    png_bytep *ppRows = nullptr;
+    png_bytep pPixels = nullptr;
+    CVT_BITMAP *pBitmap = nullptr;
+  };
+  Owned *pOwned = new Owned;
+  CVT_BITMAP *volatile pResult = nullptr;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_read_info(png, info);
+    png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (!TooLarge(w, h)) {
+      pOwned->ppRows = static_cast<png_bytep *>(std::malloc(sizeof(png_bytep) * h));
+      pOwned->pPixels = static_cast<png_bytep>(std::malloc(size_t(w) * h * 4));
+      if (pOwned->ppRows && pOwned->pPixels &&
+          _DecodePng(png, info, pOwned->ppRows, pOwned->pPixels, &pOwned->pBitmap)) {
+        pResult = pOwned->pBitmap;
+        pOwned->pBitmap = nullptr;
+      }
+    }
+  }
+  CvtBitmap_Delete(pOwned->pBitmap);
+  std::free(pOwned->ppRows);
+  std::free(pOwned->pPixels);
+  delete pOwned;
+  png_destroy_read_struct(&png, &info, nullptr);
+  return pResult;
+}
+
+namespace {
+
+bool _DecodePng(png_structp png, png_infop info, png_bytep *ppRows, png_bytep pPixels,
+                CVT_BITMAP **ppBitmap) {
+  png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  int colorType = png_get_color_type(png, info);
+  int bitDepth = png_get_bit_depth(png, info);
+  if (bitDepth == 16) png_set_strip_16(png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (bitDepth < 8 && colorType == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    png_set_gray_to_rgb(png);
+  }
+  png_color_16p pBackground;
+  if (!(colorType & PNG_COLOR_MASK_ALPHA) && png_get_bKGD(png, info, &pBackground)) {
+    png_set_background(png, pBackground, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+  }
+  double fileGamma;
+  if (png_get_gAMA(png, info, &fileGamma)) png_set_gamma(png, 2.2, fileGamma);
+  png_read_update_info(png, info);
+
+  int channels = png_get_channels(png, info);
+  size_t rowBytes = png_get_rowbytes(png, info);
+  if ((channels != 3 && channels != 4) || rowBytes != size_t(w) * size_t(channels)) {
+    png_error(png, "unexpected row layout after transformations");
+  }
+  for (png_uint_32 y = 0; y < h; y++) ppRows[y] = pPixels + size_t(y) * rowBytes;
+  png_read_image(png, ppRows);
+  png_read_end(png, nullptr);
+
+  CVT_BITMAP *p = CvtBitmap_Create(int32_t(w), int32_t(h), 0);
+  if (!p) return false;
+  *ppBitmap = p;
+  bool anyAlpha = false;
+  for (png_uint_32 y = 0; y < h; y++) {
+    const uint8_t *s = ppRows[y];
+    uint8_t *d = CvtBitmap_GetRow(p, int(y));
+    for (png_uint_32 x = 0; x < w; x++, s += channels, d += 4) {
+      uint8_t a = channels == 4 ? s[3] : 255;
+      d[0] = s[2];
+      d[1] = s[1];
+      d[2] = s[0];
+      d[3] = uint8_t(255 - a);
+      if (channels == 4 && a != 0) anyAlpha = true;
+    }
+  }
+  p->HasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || anyAlpha;
+  return true;
+}
+
+}  // namespace
+
+/*---- Stream bitmaps ----*/
+
+CVT_BITMAP *SbmpReader_Read(const uint8_t *pData, size_t NumBytes) {
+  if (NumBytes > 8000000) {
+    ShowError("File too long");
+    return nullptr;
+  }
+  if (!pData || NumBytes < 8) {
+    ShowError("File too short (Incomplete header)");
+    return nullptr;
+  }
+  if (pData[0] != 'S' || pData[1] != 'B') {
+    ShowError("Illegal file header !");
+    return nullptr;
+  }
+  int w = pData[2] | (pData[3] << 8);
+  int h = pData[4] | (pData[5] << 8);
+  int n = pData[6] | (pData[7] << 8);
+  if (NumBytes < 8 + 3 * size_t(n)) {
+    ShowError("File too short (Incomplete or missing color table)");
+    return nullptr;
+  }
+  // Sizes the record cannot hold: an empty image or a palette beyond 256 entries.
+  if (w == 0 || h == 0 || n > 256) {
+    ShowError("Illegal file header !");
+    return nullptr;
+  }
+  if (TooLarge(w, h)) return nullptr;
+  CVT_BITMAP *p = CvtBitmap_Create(w, h, n);
+  if (!p) return nullptr;
+  const uint8_t *s = pData + 8;
+  for (int i = 0; i < n; i++, s += 3) {
+    CvtBitmap_SetPalEntry(p, i, CVT_COLOR(s[0]) | (CVT_COLOR(s[1]) << 8) | (CVT_COLOR(s[2]) << 16));
+  }
+  const uint8_t *pEnd = pData + NumBytes;
+  const size_t recordSize = n ? 3 : 5;
+  const long long total = (long long)w * h;
+  long long filled = 0;
+  while (filled < total) {
+    if (size_t(pEnd - s) < recordSize) {
+      ShowError("File too short (Missing data)");
+      break;
+    }
+    long long count = s[0] | (s[1] << 8);
+    uint32_t value = n ? s[2] : (uint32_t(s[2]) | (uint32_t(s[3]) << 8) | (uint32_t(s[4]) << 16));
+    s += recordSize;
+    if (count > total - filled) count = total - filled;  // runs past the last pixel drop
+    for (long long i = 0; i < count; i++, filled++) {
+      CvtBitmap_SetPixel(p, int(filled % w), int(filled / w), value);
+    }
+  }
+  return p;
 }
