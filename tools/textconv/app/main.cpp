@@ -15,7 +15,11 @@ const char kUsage[] =
     "Usage: textmold <FILENAME.EXT>\n"
     "Converts a UTF-8 text file that starts with a byte order mark into C string\n"
     "literals, one per line, and writes them to FILENAME.c beside it.\n"
+#ifdef TEXTMOLD_WITH_QT
     "Without a file name the window opens.\n";
+#else
+    "This build has no window: a file name is needed.\n";
+#endif
 
 // Messages go to standard error; there is nobody to ask, and the command line replaces an
 // existing output anyway.
