@@ -41,6 +41,8 @@ bool ReadBody(const Reader &r, int type, FONT_CONTEXT *font) {
   if (!r.U16(4, &ySize) || !r.U16(6, &yDist) || !r.U16(8, &baseline) || !r.U16(10, &lHeight) ||
       !r.U16(12, &cHeight) || !r.U16(14, &first) || !r.U16(16, &last))
     return false;
+  // A file without a single code range is damaged (an empty font is never written).
+  if (first > last) return false;
   const bool ext = FONT_IsExtType(type);
   font->type = type;
   const int bpp = FONT_GetBitsPerPixel(type);

@@ -1,0 +1,146 @@
+// The glyphmold executable's command line, case by case: exit codes, console texts, the
+// error and log files, and which output files appear.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "test_fonts.h"
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+std::string Quote(const std::string &s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Result RunTool(const std::string &dir, const std::vector<std::string> &args, const std::string &ini) {
+  WriteAll(dir + "/settings.ini", "[Settings]\n" + ini);
+  std::string cmd = "cd " + Quote(dir) + " && GLYPHMOLD_SETTINGS=" + Quote(dir + "/settings.ini") +
+                    " XDG_STATE_HOME=" + Quote(dir + "/state") + " " + Quote(GLYPHMOLD_EXE);
+  for (const std::string &a : args) cmd += " " + Quote(a);
+  cmd += " >" + Quote(dir + "/stdout") + " 2>" + Quote(dir + "/stderr") + " </dev/null";
+  int status = std::system(cmd.c_str());
+  Result r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadAll(dir + "/stdout");
+  r.err = ReadAll(dir + "/stderr");
+  return r;
+}
+
+bool Exists(const std::string &path) { return !ReadAll(path).empty() || std::system(("test -e " + Quote(path)).c_str()) == 0; }
+
+const std::string kCreate = "-createDejaVu Sans,REGULAR,12,EXT,UC16";
+const std::string kCreateAA2 = "-createDejaVu Sans,BOLD_ITALIC,12,AA2,UC16";
+
+struct Case {
+  const char *what;
+  std::vector<std::string> args;
+  std::string ini;
+  int code;
+  std::string out;            // expected in standard output ("" = must be empty)
+  std::string err;            // expected in standard error ("" = must be empty)
+  std::string errFile;        // expected in Glyphmold.err ("" = the stderr text, or no file)
+  std::string log;            // expected in the log file ("" = none)
+  std::vector<std::string> made;     // files that must exist afterwards
+  std::vector<std::string> notMade;  // files that must not
+  bool needsFont;
+};
+
+std::string LongArgument() { return "-saveas" + std::string(260, 'x') + ".c,C"; }
+
+}  // namespace
+
+TEST(CommandLine, CasesAgainstTheExecutable) {
+  bool haveFont = !DejaVuPath().empty();
+  const std::string enable = "-enable20-7E,1", none = "-enable0-FFFF,0";
+  const std::vector<Case> cases = {
+      {"no arguments prints the help", {}, "", 2, "Valid command line options:\r\n\r\n-exit\t\tFinish", "", "", "", {}, {}, false},
+      {"help", {"-?"}, "", 0, "-create\t\t<FONTNAME>,<STYLE>,<HEIGHT>,<TYPE>,<ENCODING>[,<METHOD>] Create font\r\n", "", "", "", {}, {}, false},
+      {"help lists styles with their tabs", {"/?"}, "", 0, "\t\t\tTHIN\t\t\t- Creates a thin font\r\n\t\t\tTHIN_ITALIC\t\t- Creates a thin italic font\r\n\t\t\tEXTRALIGHT\t\t- Creates an extra light font\r\n\t\t\tEXTRALIGHT_ITALIC\t- Creates", "", "", "", {}, {}, false},
+      {"unknown command", {"-foo"}, "", 2, "", "\n\"foo\" is not a valid command !\n", "", "", {}, {}, false},
+      {"argument too long", {LongArgument()}, "", 2, "", "Argument too long!", "Argument too long!", "", {}, {}, false},
+      {"no font", {"-enable20-7F,1"}, "", 1, "", "No font data\n", "No font data", "", {}, {}, false},
+      {"missing face", {"-createNo Such Face,REGULAR,16,STD,UC16", "-saveasx.c,C"}, "", 1, "", "Font does not exist\n", "Font does not exist", "", {}, {"x.c"}, false},
+      {"with exit only the error file", {"-exit", "-createNo Such Face,REGULAR,16,STD,UC16"}, "", 1, "", "", "Font does not exist", "", {}, {}, false},
+      {"nomessages logs", {"-nomessages", "-createNo Such Face,REGULAR,16,STD,UC16", "-exit"}, "", 1, "", "", "", "Font does not exist\r\n", {}, {}, false},
+      {"SuppressMessage logs", {"-enable1-2,1"}, "SuppressMessage=1\n", 1, "", "", "", "No font data\r\n", {}, {}, false},
+      {"log in working dir", {"-nomessages", "-enable1-2,1"}, "LogInWorkingDir=1\n", 1, "", "", "", "No font data\r\n", {"glyphmold.log"}, {}, false},
+      {"wrong extension", {"font.txt"}, "", 2, "", "File extension must be 'XBF' or 'C'", "", "", {}, {}, false},
+      {"unreadable xbf", {"-exit", "missing.xbf"}, "", 1, "", "", "Could not open file!", "", {}, {}, false},
+      {"C files not yet", {"missing.c"}, "", 1, "", "not available", "not available", "", {}, {}, false},
+
+      {"full job", {kCreate, none, enable, "-saveasout.c,C", "-saveasout.sif,SIF", "-saveasout.xbf,XBF", "-exit"}, "", 0, "", "", "", "", {"out.c", "out.sif", "out.xbf"}, {}, true},
+      {"xbf argument then save", {"out.xbf", "-enableA0-FF,1", "-saveasagain.c,C", "-exit"}, "", 0, "", "", "", "", {"again.c"}, {}, true},
+      {"second font file", {"out.xbf", "out.xbf"}, "", 2, "Valid command line options:", "", "", "", {}, {}, true},
+      {"merge xbf of another size", {"-createDejaVu Sans,REGULAR,20,EXT,UC16", "-mergeout.xbf"}, "", 1, "", "Merging fonts does not work with different font sizes!", "", "", {}, {}, true},
+      {"merge xbf of same size", {kCreate, none, "-mergeout.xbf", "-saveasmerged.xbf,XBF"}, "", 0, "", "", "", "", {"merged.xbf"}, {}, true},
+      {"0x prefixes", {kCreate, "-enable0x20-0x7F,0", "-saveasz.c,C"}, "", 0, "", "", "", "", {"z.c"}, {}, true},
+      {"first above last", {kCreate, "-enable7F-20,1"}, "", 1, "", "Wrong parameters in '-enable' command: First > Last!\n", "", "", {}, {}, true},
+      {"last above FFFF", {kCreate, "-enable20-10000,1"}, "", 1, "", "Last exceeds 0xFFFF!", "", "", {}, {}, true},
+      {"illegal state", {kCreate, "-enable20-7F,2"}, "", 1, "", "Illegal state\n", "", "", {}, {}, true},
+      {"not hex", {kCreate, "-enable20-7G,1"}, "", 1, "", "CMDLINE_GetHexValue: Not a hex value\n", "", "", {}, {}, true},
+      {"x in third place", {kCreate, "-enable20x-7F,1"}, "", 1, "", "CMDLINE_GetHexValue: Not a hex value\n", "", "", {}, {}, true},
+      {"wrong separator", {kCreate, "-enable20,1"}, "", 1, "", "Wrong separator\n", "", "", {}, {}, true},
+      {"missing state", {kCreate, "-enable20-7F,"}, "", 1, "", "CMDLINE_GetDecValue: Missing value\n", "", "", {}, {}, true},
+      {"reader error stops later commands", {"-nomessages", kCreate, "-enable20-7F,x", "-saveasstop.c,C"}, "", 1, "", "", "", "CMDLINE_GetDecValue: Not a decimal value\r\n", {}, {"stop.c"}, true},
+      {"command error does not", {"-nomessages", kCreate, "-enable20-7F,5", "-saveasgo.c,C"}, "", 1, "", "", "", "Illegal state\r\n", {"go.c"}, {}, true},
+      {"illegal style", {"-createDejaVu Sans,BOLDISH,16,STD,UC16"}, "", 1, "", "Illegal option: BOLDISH\n", "", "", {}, {}, true},
+      {"case-sensitive keywords", {"-createDejaVu Sans,REGULAR,16,std,UC16"}, "", 1, "", "Illegal option: std\n", "", "", {}, {}, true},
+      {"extended needs Unicode", {"-createDejaVu Sans,REGULAR,16,EXT,ISO8859"}, "", 1, "", "Extended fonts can only be created using Unicode encoding.\n", "", "", {}, {}, true},
+      {"bad height", {"-createDejaVu Sans,REGULAR,0,STD,UC16"}, "", 1, "", "Illegal font height", "", "", {}, {}, true},
+      {"internal AA too tall", {"-createDejaVu Sans,REGULAR,300,AA4,UC16,INTERNAL"}, "", 1, "", "Internal antialiasing works up to a font height of 256 pixels", "", "", {}, {}, true},
+      {"XBF of standard AA", {kCreateAA2, "-saveasaa2.xbf,XBF"}, "", 1, "", "Fonts of the type Standard 2bpp or 4bpp can not be saved in XBF-format.\n", "", "", {}, {"aa2.xbf"}, true},
+      {"AA2 internal as C", {kCreateAA2 + ",INTERNAL", none, enable, "-saveasaa2.c,C"}, "", 0, "", "", "", "", {"aa2.c"}, {}, true},
+      {"nothing to save leaves no file", {kCreate, none, "-saveasempty.c,C"}, "", 1, "", "Nothing to save!\n", "", "", {}, {"empty.c"}, true},
+      {"unknown save type", {kCreate, "-saveasx.c,BMP"}, "", 1, "", "Illegal option: BMP\n", "", "", {}, {"x.c"}, true},
+      {"unwritable folder", {kCreate, enable, "-saveasno/such/dir/x.c,C"}, "", 1, "", "Could not create file no/such/dir/x.c", "", "", {}, {}, true},
+      {"edit count", {kCreate, "-editDEL,TOP,0"}, "", 1, "", "Illegal edit commandline parameter <CNT>. Needs to be >0\n", "", "", {}, {}, true},
+      {"magnification clamped and reported", {kCreate, none, enable, "-saveasmag.c,C"}, "MagX=9\nMagY=-3\n", 0, "magnification factors:\n\nX: 4\nY: 1", "", "", "", {"mag.c"}, {}, true},
+  };
+  std::string dir = MakeTempDir("cli");
+  ASSERT_FALSE(dir.empty());
+  for (const Case &k : cases) {
+    if (k.needsFont && !haveFont) continue;
+    SCOPED_TRACE(k.what);
+    std::system(("cd " + Quote(dir) + " && rm -rf Glyphmold.err glyphmold.log state").c_str());
+    Result r = RunTool(dir, k.args, k.ini);
+    EXPECT_EQ(r.code, k.code) << r.err;
+    if (k.out.empty()) EXPECT_EQ(r.out, "");
+    else EXPECT_NE(r.out.find(k.out), std::string::npos) << r.out;
+    if (k.err.empty()) EXPECT_EQ(r.err, "");
+    else EXPECT_NE(r.err.find(k.err), std::string::npos) << r.err;
+    // An error in command-line mode always lands in the error file too.
+    std::string wanted = k.errFile;
+    if (wanted.empty() && !k.err.empty() && k.code == 1) wanted = k.err.substr(0, k.err.find('\n'));
+    std::string errFile = ReadAll(dir + "/Glyphmold.err");
+    if (wanted.empty()) EXPECT_EQ(errFile, "");
+    else EXPECT_NE(errFile.find(wanted), std::string::npos) << errFile;
+    std::string log = ReadAll(dir + "/state/Brenlo/glyphmold.log") + ReadAll(dir + "/glyphmold.log");
+    if (k.log.empty()) EXPECT_EQ(log, "");
+    else EXPECT_NE(log.find(k.log), std::string::npos) << log;
+    for (const std::string &f : k.made) EXPECT_TRUE(Exists(dir + "/" + f)) << f;
+    for (const std::string &f : k.notMade) EXPECT_FALSE(Exists(dir + "/" + f)) << f;
+    // No temporary files are left behind.
+    EXPECT_NE(std::system(("ls -a " + Quote(dir) + " | grep -q '\\.tmp'").c_str()), 0);
+  }
+  if (!haveFont) {
+    RemoveDir(dir);
+    GTEST_SKIP() << "DejaVu Sans is not installed: font cases skipped";
+  }
+  // The error file starts with a blank line and a time stamp line.
+  RunTool(dir, {"-exit", "-enable1-2,1"}, "");
+  std::string errFile = ReadAll(dir + "/Glyphmold.err");
+  EXPECT_EQ(errFile.substr(0, 5), "\r\n* 2");
+  EXPECT_EQ(errFile.substr(errFile.size() - 12), "No font data");
+  if (!HasFailure()) RemoveDir(dir);
+}

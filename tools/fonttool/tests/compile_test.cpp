@@ -1,0 +1,161 @@
+// Generated C fonts compile warning-free against GUI.h, and a harness built with them
+// decodes every character back to what the font record holds.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "font_formats.h"
+#include "font_render.h"
+#include "test_fonts.h"
+
+namespace {
+
+const FONT_WRITER_STAMPS kStamps = {"Jan 02 2026, 03:04:05", "Jan 02 2026 at 03:04:05"};
+
+std::string Run(const std::string &cmd, int *status) {
+  std::string out;
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) {
+    *status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = pclose(p);
+  return out;
+}
+
+// What the harness must print, from the font record through the model's own accessors.
+std::string Expected(FONT_CONTEXT *font, const FONT_SAVE_SETTINGS &s) {
+  std::ostringstream o;
+  const bool ext = FONT_IsExtType(font->type);
+  char line[128];
+  int total = 0;
+  std::vector<FONT_RANGE> ranges = FONT_GetRanges(font, &total);
+  for (const FONT_RANGE &r : ranges)
+    for (int code = r.first; code <= r.last; ++code) {
+      const FONT_CHAR &c = font->chars[code];
+      int w = c.xSize * s.magX, rows = (ext ? FONT_GetRows(font, &c) : font->height) * s.magY;
+      std::snprintf(line, sizeof line, "char %04X %d %d %d %d %d %d\n", code, w, rows,
+                    ext ? c.x0 * s.magX : 0, ext ? (font->baseline - c.yTop) * s.magY : 0,
+                    ext ? c.xDist * s.magX : w, FONT_CalcBytesPerLine(font->type, w));
+      o << line;
+      for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < w; ++x) {
+          int v = FONT_GetPixel(font, uint16_t(code), x / s.magX, y / s.magY);
+          o << (v < 0 ? '*' : "0123456789ABCDEF"[v]);
+        }
+        o << '\n';
+      }
+    }
+  return o.str();
+}
+
+struct Case {
+  const char *name;
+  int type;
+  int encoding;
+  int magX, magY, compat;
+  bool dejavu;  // glyphs from DejaVu Sans instead of the hand-made font
+};
+
+void CompileAndDecode(const Case &k, const std::string &dir) {
+  SCOPED_TRACE(k.name);
+  std::unique_ptr<FONT_CONTEXT> font;
+  if (k.dejavu) {
+    FONT_LOGFONT lf{};
+    std::snprintf(lf.faceName, sizeof lf.faceName, "DejaVu Sans");
+    lf.height = 14;
+    lf.weight = 400;
+    font = FONT_CreateFromFile(DejaVuPath(), 0, lf, k.type, k.encoding, FONT_AA_OS);
+    ASSERT_TRUE(font);
+    FONT_EnableRange(font.get(), 0, 0xFFFF, false);
+    if (k.encoding == FONT_ENC_JIS) {
+      FONT_EnableRange(font.get(), 0x20, 0x7E, true);
+      FONT_EnableRange(font.get(), 0xA1, 0xDF, true);
+    } else {
+      FONT_EnableRange(font.get(), 0x20, 0x7E, true);
+      FONT_EnableRange(font.get(), 0xA0, 0x17F, true);
+      FONT_EnableRange(font.get(), 0x391, 0x3A9, true);
+    }
+    // Codes enabled outside the face's map are dropped when saving.
+    for (int code = 0; code < FONT_NUM_CODES; ++code)
+      if (!font->chars[code].exists) font->chars[code].enabled = 0;
+  } else {
+    font = MakeTestFont(k.type, k.encoding);
+  }
+  FONT_SAVE_SETTINGS s;
+  s.magX = k.magX;
+  s.magY = k.magY;
+  s.v350Compatibility = k.compat;
+  std::string path = dir + "/" + k.name + ".c";
+  ASSERT_TRUE(FONT_SaveFont(font.get(), path, FONT_FORMAT_C, s, kStamps));
+  std::string name = FONT_GetFontName(font.get(), path);
+  std::string exe = dir + "/" + k.name;
+  // The older layout names the range list without the braces of the record's union.
+  std::string relax = k.compat ? " -Wno-missing-braces" : "";
+  std::string cmd = std::string(C_COMPILER) + " -std=c99 -pedantic -Wall -Wextra -Werror" + relax +
+                    " -I" GUI_INCLUDE_DIR " -DFONT_NAME=" + name + " '" + path + "' '" SOURCE_DIR
+                    "/tools/fonttool/tests/harness/decode_font.c' -o '" + exe + "' 2>&1";
+  int status = 0;
+  std::string diagnostics = Run(cmd, &status);
+  ASSERT_EQ(status, 0) << diagnostics;
+  std::string out = Run("'" + exe + "'", &status);
+  ASSERT_EQ(status, 0);
+  std::string header = out.substr(0, out.find('\n'));
+  std::istringstream h(header);
+  std::string word;
+  int type, sjis, ySize, yDist, xMag, yMag;
+  h >> word >> type >> sjis >> ySize >> yDist >> xMag >> yMag;
+  EXPECT_EQ(type, k.type);
+  EXPECT_EQ(sjis, k.encoding == FONT_ENC_JIS ? 1 : 0);
+  EXPECT_EQ(ySize, font->height * k.magY);
+  EXPECT_EQ(yDist, font->height * k.magY);
+  EXPECT_EQ(xMag, 1);
+  EXPECT_EQ(yMag, 1);
+  std::string body = out.substr(header.size() + 1);
+  std::string expected = Expected(font.get(), s);
+  EXPECT_TRUE(body == expected) << "decoded font differs; first bytes:\n"
+                                << body.substr(0, 400) << "\nexpected:\n" << expected.substr(0, 400);
+}
+
+}  // namespace
+
+TEST(GeneratedCFonts, CompileAndDecodeBackToTheModel) {
+  std::string dir = MakeTempDir("compile");
+  ASSERT_FALSE(dir.empty());
+  const Case handMade[] = {
+      {"hand_std", FONT_TYPE_STD, FONT_ENC_UC16, 1, 1, 0, false},
+      {"hand_aa2", FONT_TYPE_AA2, FONT_ENC_UC16, 1, 1, 0, false},
+      {"hand_aa4", FONT_TYPE_AA4, FONT_ENC_UC16, 1, 1, 0, false},
+      {"hand_ext", FONT_TYPE_EXT, FONT_ENC_UC16, 1, 1, 0, false},
+      {"hand_extfrm", FONT_TYPE_EXT_FRM, FONT_ENC_UC16, 1, 1, 0, false},
+      {"hand_extaa2", FONT_TYPE_EXT_AA2, FONT_ENC_UC16, 1, 1, 0, false},
+      {"hand_extaa4", FONT_TYPE_EXT_AA4, FONT_ENC_UC16, 1, 1, 0, false},
+      {"hand_extfrm_mag", FONT_TYPE_EXT_FRM, FONT_ENC_UC16, 3, 2, 0, false},
+      {"hand_aa4_mag_v350", FONT_TYPE_AA4, FONT_ENC_UC16, 2, 4, 1, false},
+      {"hand_ext_v350", FONT_TYPE_EXT, FONT_ENC_UC16, 1, 1, 1, false},
+      {"hand_std_jis", FONT_TYPE_STD, FONT_ENC_JIS, 1, 1, 0, false},
+  };
+  for (const Case &k : handMade) CompileAndDecode(k, dir);
+  if (DejaVuPath().empty()) {
+    RemoveDir(dir);
+    GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  }
+  const Case dejavu[] = {
+      {"dv_std", FONT_TYPE_STD, FONT_ENC_UC16, 1, 1, 0, true},
+      {"dv_aa2", FONT_TYPE_AA2, FONT_ENC_UC16, 1, 1, 0, true},
+      {"dv_aa4", FONT_TYPE_AA4, FONT_ENC_ISO8859, 1, 1, 0, true},
+      {"dv_ext", FONT_TYPE_EXT, FONT_ENC_UC16, 1, 1, 0, true},
+      {"dv_extfrm", FONT_TYPE_EXT_FRM, FONT_ENC_UC16, 1, 1, 0, true},
+      {"dv_extaa2", FONT_TYPE_EXT_AA2, FONT_ENC_UC16, 2, 2, 0, true},
+      {"dv_extaa4", FONT_TYPE_EXT_AA4, FONT_ENC_UC16, 1, 1, 0, true},
+      {"dv_aa2_jis", FONT_TYPE_AA2, FONT_ENC_JIS, 1, 1, 0, true},
+  };
+  for (const Case &k : dejavu) CompileAndDecode(k, dir);
+  if (!HasFailure()) RemoveDir(dir);
+}

@@ -1,0 +1,113 @@
+#include "test_fonts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Glyph {
+  int code, w, h, x0, yTop, xDist;
+};
+
+// Boxes of the extended characters (baseline 6 in a font of height 8).
+const Glyph kGlyphs[] = {
+    {0x20, 1, 1, 0, 1, 3},  {0x41, 5, 6, 0, 6, 6}, {0x61, 4, 4, 1, 4, 5},
+    {0x65, 4, 5, 0, 5, 5},  {0xC4, 5, 8, 0, 8, 6}, {0xC5, 3, 7, -1, 6, 2},
+};
+
+}  // namespace
+
+std::unique_ptr<FONT_CONTEXT> MakeTestFont(int type, int encoding) {
+  std::unique_ptr<FONT_CONTEXT> font = FONT_New();
+  font->type = type;
+  font->encoding = encoding;
+  font->height = 8;
+  font->baseline = 6;
+  font->areasFlag = encoding == FONT_ENC_ISO8859 ? 0 : 1;
+  std::snprintf(font->logFont.faceName, sizeof font->logFont.faceName, "Test Sans");
+  const bool ext = FONT_IsExtType(type);
+  const int max = FONT_GetMaxPixel(type);
+  for (const Glyph &g : kGlyphs) {
+    uint16_t code = uint16_t(g.code);
+    int rows = ext ? g.h : font->height;
+    int width = ext ? g.w : g.xDist;
+    FONT_AllocChar(font.get(), code, width, rows);
+    FONT_CHAR &c = font->chars[code];
+    c.ySize = ext ? g.h : 0;
+    c.x0 = ext ? g.x0 : 0;
+    c.yTop = ext ? g.yTop : 0;
+    c.xDist = ext ? g.xDist : 0;
+    c.exists = c.rendered = 1;
+    FONT_EnableChar(font.get(), code, true);
+    if (code == 0x20) continue;
+    // Standard 'a' keeps its bottom row (the baseline row measured from it) at 5; the
+    // heights scan needs rows 2..4 inked for 'e' and 0..4 for 'A'.
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (!ext && code == 0x61 && (y < 2 || y > 5)) continue;
+        if (!ext && code == 0x65 && (y < 2 || y > 5)) continue;
+        if (!ext && y > 6) continue;
+        int v = (x * 3 + y * 5 + code) % (max + 1);
+        if (x == 0) v = max;  // every row inked
+        FONT_SetPixel(font.get(), code, x, y, v);
+      }
+    if (type == FONT_TYPE_EXT_FRM) FONT_UpdateFrame(font.get(), code);
+    if (width > font->maxWidth) font->maxWidth = width;
+  }
+  FONT_AssignAreas(font.get());
+  FONT_AddLogLine(font.get(), "* Initial font height:  8");
+  return font;
+}
+
+std::unique_ptr<FONT_CONTEXT> MakeSolidFont(int height, int width, const std::vector<int> &codes) {
+  std::unique_ptr<FONT_CONTEXT> font = FONT_New();
+  font->type = FONT_TYPE_STD;
+  font->height = height;
+  for (int code : codes) {
+    FONT_AllocChar(font.get(), uint16_t(code), width, height);
+    FONT_CHAR &c = font->chars[code];
+    c.exists = c.rendered = 1;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) FONT_SetPixel(font.get(), uint16_t(code), x, y, 1);
+    FONT_EnableChar(font.get(), uint16_t(code), true);
+  }
+  FONT_AssignAreas(font.get());
+  return font;
+}
+
+std::string DejaVuPath() {
+  const char *path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  struct stat st;
+  return stat(path, &st) == 0 ? path : "";
+}
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string &path, const std::string &data) {
+  std::ofstream out(path, std::ios::binary);
+  out << data;
+}
+
+std::string MakeTempDir(const std::string &name) {
+  const char *base = std::getenv("TMPDIR");
+  std::string dir = std::string(base && *base ? base : "/tmp") + "/glyphmold-test-" +
+                    std::to_string(getpid()) + "-" + name;
+  std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+  if (std::system(cmd.c_str()) != 0) return "";
+  return dir;
+}
+
+void RemoveDir(const std::string &dir) {
+  if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+}

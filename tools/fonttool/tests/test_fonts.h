@@ -1,0 +1,28 @@
+// Fonts built by hand for the tests: small, fully known, independent of installed fonts.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "font.h"
+
+// A font of `type` and height 8 with the codes 0x20, 'A' (0x41), 'a' (0x61), 'e' (0x65),
+// 0xC4 and 0xC5 enabled. Pixel values follow a fixed pattern that uses every value of the
+// type; extended characters have boxes of their own size and position, space a blank
+// 1 x 1 box.
+std::unique_ptr<FONT_CONTEXT> MakeTestFont(int type, int encoding = FONT_ENC_UC16);
+
+// A standard 1 bpp font of height `height` with the given codes, each `width` pixels wide
+// and fully inked.
+std::unique_ptr<FONT_CONTEXT> MakeSolidFont(int height, int width, const std::vector<int> &codes);
+
+// Path of DejaVu Sans, or "" when it is not installed.
+std::string DejaVuPath();
+
+std::string ReadAll(const std::string &path);
+void WriteAll(const std::string &path, const std::string &data);
+
+// A fresh empty folder under the test's temporary directory.
+std::string MakeTempDir(const std::string &name);
+void RemoveDir(const std::string &dir);
