@@ -349,13 +349,18 @@ TEST(TextConv, CorpusCompilesAsCAndReadsBackAsTheSourceText) {
   harness << "  return 0;\n}\n";
   harness.close();
 
-  // Strict ISO C: trigraphs are live, and a file must end with a line feed.
-  for (const char *cc : {C_COMPILER, CLANG_COMPILER}) {
-    if (!*cc) continue;
+  // Strict ISO modes: trigraphs are live, and a file must end with a line feed. C++98 for
+  // firmware that includes the texts from C++ files.
+  const std::string compilers[] = {
+      std::string(C_COMPILER) + " -std=c99",
+      *CLANG_COMPILER ? std::string(CLANG_COMPILER) + " -std=c99" : std::string(),
+      std::string(CXX_COMPILER) + " -x c++ -std=c++98",
+  };
+  for (const std::string &cc : compilers) {
+    if (cc.empty()) continue;
     SCOPED_TRACE(cc);
     const std::string exe = dir / "harness";
-    const std::string compile = std::string(cc) +
-                                " -std=c99 -pedantic -Wall -Wextra -Werror -o '" + exe + "' '" +
+    const std::string compile = cc + " -pedantic -Wall -Wextra -Werror -o '" + exe + "' '" +
                                 dir / "harness.c" + "' 2>'" + dir / "cc.log" + "'";
     ASSERT_EQ(std::system(compile.c_str()), 0) << ReadBytes(dir / "cc.log");
     ASSERT_EQ(std::system(("'" + exe + "' >'" + dir / "out.bin" + "'").c_str()), 0);
