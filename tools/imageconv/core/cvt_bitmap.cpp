@@ -14,7 +14,6 @@ void PutU32(uint8_t *p, uint32_t v) {
   p[3] = uint8_t(v >> 24);
 }
 
-
 uint8_t *PalEntry(const CVT_BITMAP *pBitmap, int i) { return pBitmap->pInfo + kHeaderSize + 4 * i; }
 
 bool Inside(const CVT_BITMAP *pBitmap, int x, int y) {
@@ -119,4 +118,3 @@ CVT_COLOR CvtBitmap_GetColor(const CVT_BITMAP *pBitmap, int x, int y) {
   uint32_t v = CvtBitmap_GetPixel(pBitmap, x, y);
   return pBitmap && pBitmap->NumColors ? CvtBitmap_GetPalEntry(pBitmap, int(v)) : v;
 }
-

@@ -1,0 +1,25 @@
+// Colour reduction: best palette (with and without a transparent entry), reduce colours
+// and mapping onto a custom palette. Each consumes its source when it succeeds; on
+// failure (nullptr) the source is left untouched.
+#pragma once
+
+#include "cvt_bitmap.h"
+
+// The palette the last best-palette or reduce-colours run produced.
+CVT_PALETTE *CvtPalette_GetBest(void);
+
+// Up to MaxColors (1..256) colours for the image: the octree's leaves, most frequent
+// first (equal counts keep the tree's order). Returns their number, 0 for a missing image.
+// Only the returned entries are defined; pPalette->NumEntries is set to their number.
+int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette);
+
+// "Best palette": at most 256 colours, sorted by frequency, pixels mapped to the nearest.
+CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap);
+
+// "Best palette + transparency": for an image with alpha, at most 255 colours in entries
+// 1..k, entry 0 the BkColor option and every fully transparent pixel (T = 255) index 0, with
+// HasTrans set. An image without alpha gets the plain best palette.
+CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap);
+
+// "Reduce Colors": at most NumColors (1..256) colours from the octree, unsorted.
+CVT_BITMAP *CvtBitmap_ReduceColors(CVT_BITMAP *pBitmap, int NumColors);

@@ -1,0 +1,214 @@
+#include "cvt_convert.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "cvt_options.h"
+#include "nearest_color.h"
+#include "report.h"
+
+namespace {
+
+CVT_OPTIONS s_options = {0, 0xFFFFFF};
+
+void RowStatus(const char *fmt, int y, int ySize) {
+  char ac[80];
+  std::snprintf(ac, sizeof ac, fmt, y + 1, ySize);
+  ShowStatus(ac);
+}
+
+inline CVT_COLOR Word(const uint8_t *p) {  // bytes blue, green, red, T
+  return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void PutWord(uint8_t *p, CVT_COLOR c) {
+  p[0] = uint8_t(c >> 16);
+  p[1] = uint8_t(c >> 8);
+  p[2] = uint8_t(c);
+  p[3] = uint8_t(c >> 24);
+}
+
+}  // namespace
+
+CVT_OPTIONS *CvtOptions_Get(void) { return &s_options; }
+
+CVT_BITMAP *CvtBitmap_ToTrueColor(CVT_BITMAP *pBitmap) {
+  if (!pBitmap) return nullptr;
+  if (!pBitmap->NumColors && !pBitmap->HasAlpha) return pBitmap;
+  CVT_BITMAP *p = CvtBitmap_Create(pBitmap->xSize, pBitmap->ySize, 0);
+  if (!p) return nullptr;
+  if (pBitmap->NumColors) {
+    CVT_COLOR aColor[256] = {};
+    for (int i = 0; i < pBitmap->NumColors; ++i) aColor[i] = CvtBitmap_GetPalEntry(pBitmap, i);
+    for (int y = 0; y < p->ySize; ++y) {
+      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+      uint8_t *d = CvtBitmap_GetRow(p, y);
+      for (int x = 0; x < p->xSize; ++x) PutWord(d + 4 * x, aColor[s[x]]);
+    }
+  } else {
+    std::memcpy(p->pData, pBitmap->pData, size_t(p->BytesPerLine) * size_t(p->ySize));
+  }
+  CvtBitmap_Delete(pBitmap);
+  return p;
+}
+
+CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
+  if (!pBitmap) {
+    ShowError("Internal error : No source bitmap. (hBitmap == 0)");
+    return nullptr;
+  }
+  if (!pConv) return nullptr;
+  uint32_t mask = pConv->pfGetIndexMask();
+  int numColors = mask < 256 ? int(mask) + 1 : 0;
+  CVT_BITMAP *p = CvtBitmap_Create(pBitmap->xSize, pBitmap->ySize, numColors);
+  if (!p) return nullptr;
+  const int xSize = p->xSize, ySize = p->ySize;
+  if (pBitmap->NumColors) {
+    // Each palette entry is translated once; the pixels only look up the table.
+    uint32_t aValue[256];
+    for (int i = 0; i < 256; ++i) {
+      uint32_t v = pConv->pfColor2Index(CvtBitmap_GetPalEntry(pBitmap, i));
+      aValue[i] = numColors ? v : pConv->pfIndex2Color(v);
+    }
+    for (int y = 0; y < ySize; ++y) {
+      RowStatus("Converting image, line %d/%d", y, ySize);
+      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+      uint8_t *d = CvtBitmap_GetRow(p, y);
+      if (numColors) {
+        for (int x = 0; x < xSize; ++x) d[x] = uint8_t(aValue[s[x]]);
+      } else {
+        for (int x = 0; x < xSize; ++x) PutWord(d + 4 * x, aValue[s[x]]);
+      }
+    }
+  } else {
+    const bool preserve = s_options.PreserveTrans != 0;
+    bool anyTrans = false;
+    for (int y = 0; y < ySize; ++y) {
+      RowStatus("Converting image, line %d/%d", y, ySize);
+      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+      uint8_t *d = CvtBitmap_GetRow(p, y);
+      // Neighbouring pixels often share a colour: convert each run once.
+      CVT_COLOR last = 0;
+      uint32_t value = 0;
+      for (int x = 0; x < xSize; ++x, s += 4) {
+        CVT_COLOR w = Word(s);
+        if (x == 0 || w != last) {
+          last = w;
+          if (preserve && (w >> 24) == 255) {
+            value = 0;
+          } else {
+            value = pConv->pfColor2Index(w);
+          }
+          if (!numColors) value = pConv->pfIndex2Color(value);
+        }
+        if (preserve && (w >> 24) == 255) anyTrans = true;
+        if (numColors) {
+          d[x] = uint8_t(value);
+        } else {
+          PutWord(d + 4 * x, value);
+        }
+      }
+    }
+    // Index 0 marks transparency only in a palette image.
+    if (anyTrans && numColors) p->HasTrans = 1;
+  }
+  for (int i = 0; i < numColors; ++i)
+    CvtBitmap_SetPalEntry(p, i, pConv->pfIndex2Color(uint32_t(i)));
+  CvtBitmap_Delete(pBitmap);
+  ShowStatus("Conversion done");
+  return p;
+}
+
+CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
+                                   int Consume) {
+  if (!pBitmap) {
+    ShowError("Internal error : pBitmapOrg == NULL");
+    return nullptr;
+  }
+  if (!pPalette || pPalette->NumEntries < 1 || pPalette->NumEntries > 256) return nullptr;
+  const int k = pPalette->NumEntries;
+  if (NumEntries < k) NumEntries = k;
+  if (NumEntries > 256) return nullptr;
+  CVT_BITMAP *p = CvtBitmap_Create(pBitmap->xSize, pBitmap->ySize, NumEntries);
+  if (!p) return nullptr;
+  const int xSize = p->xSize, ySize = p->ySize;
+  if (pBitmap->NumColors) {
+    uint8_t aIndex[256];
+    for (int i = 0; i < 256; ++i)
+      aIndex[i] = uint8_t(FindNearestColor(CvtBitmap_GetPalEntry(pBitmap, i), pPalette));
+    for (int y = 0; y < ySize; ++y) {
+      RowStatus("Converting image, line %d/%d", y, ySize);
+      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+      uint8_t *d = CvtBitmap_GetRow(p, y);
+      for (int x = 0; x < xSize; ++x) d[x] = aIndex[s[x]];
+    }
+  } else {
+    const bool preserve = s_options.PreserveTrans != 0;
+    CvtNearestFinder finder(pPalette);
+    for (int y = 0; y < ySize; ++y) {
+      RowStatus("Converting image, line %d/%d", y, ySize);
+      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+      uint8_t *d = CvtBitmap_GetRow(p, y);
+      CVT_COLOR last = ~0u;
+      uint8_t index = 0;
+      for (int x = 0; x < xSize; ++x, s += 4) {
+        CVT_COLOR w = Word(s);
+        if (preserve && (w >> 24) == 255) {
+          d[x] = 0;
+          p->HasTrans = 1;
+          continue;
+        }
+        w &= 0xFFFFFF;
+        if (w != last) {
+          last = w;
+          index = uint8_t(finder.Find(w));
+        }
+        d[x] = index;
+      }
+    }
+  }
+  for (int i = 0; i < k; ++i) CvtBitmap_SetPalEntry(p, i, pPalette->aColor[i]);
+  if (Consume) CvtBitmap_Delete(pBitmap);
+  ShowStatus("Conversion done");
+  return p;
+}
+
+int CvtBitmap_CountColors(CVT_BITMAP *pBitmap) {
+  if (!pBitmap) {
+    ShowError("Internal error : pBitmapOrg == NULL");
+    return 0;
+  }
+  if (!pBitmap->NumUsedColors) {
+    // Same count as an octree that never merges, with one bit per possible colour.
+    std::vector<uint64_t> seen(size_t(1) << 18, 0);
+    int count = 0;
+    auto add = [&](CVT_COLOR c) {
+      c &= 0xFFFFFF;
+      uint64_t bit = uint64_t(1) << (c & 63);
+      uint64_t &word = seen[c >> 6];
+      if (!(word & bit)) {
+        word |= bit;
+        ++count;
+      }
+    };
+    const int ySize = pBitmap->ySize, xSize = pBitmap->xSize;
+    CVT_COLOR aColor[256] = {};
+    for (int i = 0; i < pBitmap->NumColors; ++i) aColor[i] = CvtBitmap_GetPalEntry(pBitmap, i);
+    for (int y = 0; y < ySize; ++y) {
+      RowStatus("Calculating info of image, row %d/%d", y, ySize);
+      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+      if (pBitmap->NumColors) {
+        for (int x = 0; x < xSize; ++x) add(aColor[s[x]]);
+      } else {
+        CVT_COLOR last = ~0u;
+        for (int x = 0; x < xSize; ++x, s += 4) {
+          CVT_COLOR w = Word(s) & 0xFFFFFF;
+          if (w != last) add(last = w);
+        }
+      }
+    }
+    pBitmap->NumUsedColors = count;
+  }
+  ShowStatus("Image calculation done");
+  return pBitmap->NumUsedColors;
+}

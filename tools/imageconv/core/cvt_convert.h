@@ -1,0 +1,34 @@
+// The conversion engines all "Convert to" commands use, and colour counting.
+//
+// Ownership: a function that "consumes" its source frees it when it succeeds; when it
+// fails (nullptr) the source is left untouched, so the caller's image stays valid.
+#pragma once
+
+#include "color_formats.h"
+#include "cvt_bitmap.h"
+
+// A 32-bit record of the same pixels: palette images take their entries (T included),
+// true-colour images with alpha keep their words. The result has HasAlpha and HasTrans
+// clear. A true-colour image without alpha is returned as it is. Consumes pBitmap.
+CVT_BITMAP *CvtBitmap_ToTrueColor(CVT_BITMAP *pBitmap);
+
+// Conversion through a pixel format. A palette format (GetIndexMask() + 1 <= 256) gives a
+// palette image with GetIndexMask() + 1 entries Index2Color(i); a direct format gives a
+// 32-bit image whose colours are Index2Color(Color2Index(colour)). With PreserveTrans on,
+// fully transparent pixels of a true-colour source become index 0 (palette target,
+// HasTrans set). Consumes pBitmap. nullptr source: reports "Internal error : No source
+// bitmap. (hBitmap == 0)".
+CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv);
+
+// Maps every pixel onto the nearest of the pPalette->NumEntries colours (squared RGB
+// distance, ties to the lower index, exactly FindNearestColor's result) in a new palette
+// image of NumEntries entries (>= pPalette->NumEntries; entries beyond the palette stay 0).
+// With PreserveTrans on, fully transparent pixels of a true-colour source become index 0
+// and the result gets HasTrans. Consumes pBitmap when Consume is non-zero. nullptr source:
+// reports "Internal error : pBitmapOrg == NULL".
+CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
+                                   int Consume);
+
+// Number of distinct colours (through the palette for palette images, T ignored), cached
+// in NumUsedColors. nullptr: reports "Internal error : pBitmapOrg == NULL" and returns 0.
+int CvtBitmap_CountColors(CVT_BITMAP *pBitmap);

@@ -1,0 +1,33 @@
+// Nearest palette colour: squared distance (dR)^2 + (dG)^2 + (dB)^2, T ignored, ties to
+// the lower index.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "cvt_bitmap.h"
+
+// The plain scan: entry 0 first, a later entry only when strictly nearer, stopping at an
+// exact match. pPalette->NumEntries must be 1..256.
+int FindNearestColor(CVT_COLOR Color, const CVT_PALETTE *pPalette);
+
+// The same result as FindNearestColor for any colour, for images of millions of pixels:
+// the colour cube is cut into cells, and each cell keeps (built on first use) only the
+// entries that can be nearest for some colour inside it.
+class CvtNearestFinder {
+ public:
+  explicit CvtNearestFinder(const CVT_PALETTE *pPalette);
+  int Find(CVT_COLOR Color);
+
+ private:
+  static constexpr int kCellBits = 3;  // 8 x 8 x 8 colours per cell
+  static constexpr int kCellsPerAxis = 256 >> kCellBits;
+  const uint8_t *Candidates(int Cell, int *pNum);
+
+  int NumEntries_;
+  int32_t aRgb_[256][3];
+  std::vector<int32_t> CellStart_;  // -1: not built; else offset into Pool_
+  std::vector<uint16_t> CellCount_;
+  std::vector<uint8_t> Pool_;
+};

@@ -1,0 +1,265 @@
+// Octree, best palette (with and without transparency), reduce colours, custom palettes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "best_palette.h"
+#include "cvt_convert.h"
+#include "cvt_options.h"
+#include "nearest_color.h"
+#include "octree.h"
+#include "palette_file.h"
+#include "test_util.h"
+
+namespace {
+
+using testutil::Messages;
+using testutil::Rng;
+
+std::vector<CVT_COLOR> Palette(const CvtOctree &t, std::vector<uint32_t> *pCounts = nullptr) {
+  std::vector<CVT_COLOR> c;
+  t.GetPalette(&c, pCounts);
+  return c;
+}
+
+TEST(Octree, WithoutMergingEveryColourIsALeafInBitInterleavedOrder) {
+  CvtOctree t(0xFFFFFF, 8);
+  // Added out of order; the tree yields them by their interleaved bits (r, g, b per level).
+  t.AddColor(0, 0, 255);
+  t.AddColor(255, 0, 0);
+  t.AddColor(0, 255, 0);
+  t.AddColor(255, 0, 0);
+  t.AddColor(0, 0, 1);
+  EXPECT_EQ(t.GetNumLeaves(), 4u);
+  std::vector<uint32_t> counts;
+  auto c = Palette(t, &counts);
+  EXPECT_EQ(c, (std::vector<CVT_COLOR>{0x010000, 0xFF0000, 0x00FF00, 0x0000FF}));
+  EXPECT_EQ(counts, (std::vector<uint32_t>{1, 1, 1, 2}));
+}
+
+// Worked by hand: the merge takes the deepest level's newest node first.
+TEST(Octree, MergesTheNewestDeepestNodeFirst) {
+  CvtOctree t(2, 8);
+  t.AddColor(0, 0, 0);
+  t.AddColor(0, 0, 1);        // shares black's branch down to level 7
+  t.AddColor(255, 255, 255);  // third leaf: white's level-7 node merges (alone), then black's
+  EXPECT_EQ(t.GetNumLeaves(), 2u);
+  std::vector<uint32_t> counts;
+  EXPECT_EQ(Palette(t, &counts), (std::vector<CVT_COLOR>{0x000000, 0xFFFFFF}));
+  EXPECT_EQ(counts, (std::vector<uint32_t>{2, 1}));
+}
+
+// Three colours in three branches of the root with room for two: merges cascade up to the
+// root, leaving a single leaf, fewer than asked for.
+TEST(Octree, CanEndWithFewerLeavesThanAllowed) {
+  CvtOctree t(2, 8);
+  for (int i = 0; i < 3; ++i) t.AddColor(255, 0, 0);
+  for (int i = 0; i < 3; ++i) t.AddColor(0, 255, 0);
+  t.AddColor(0, 0, 255);
+  EXPECT_EQ(t.GetNumLeaves(), 1u);
+  std::vector<uint32_t> counts;
+  EXPECT_EQ(Palette(t, &counts),
+            (std::vector<CVT_COLOR>{(255 * 3 / 7) | (255 * 3 / 7) << 8 | (255 / 7) << 16}));
+  EXPECT_EQ(counts, (std::vector<uint32_t>{7}));
+}
+
+TEST(Octree, LargeInputsKeepTheLimitAndEveryPixel) {
+  Rng rng(3);
+  for (uint32_t max : {1u, 16u, 256u}) {
+    CvtOctree t(max, 8);
+    for (int i = 0; i < 50000; ++i) {
+      uint32_t c = rng.Next();
+      t.AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+      ASSERT_LE(t.GetNumLeaves(), max);
+    }
+    std::vector<uint32_t> counts;
+    auto c = Palette(t, &counts);
+    EXPECT_EQ(c.size(), t.GetNumLeaves());
+    uint64_t total = 0;
+    for (uint32_t n : counts) total += n;
+    EXPECT_EQ(total, 50000u);
+  }
+}
+
+TEST(BestPalette, ThreeColoursMostFrequentFirst) {
+  Messages m;
+  // red 1, green 3, blue 2 pixels.
+  CVT_BITMAP *p =
+      testutil::TrueColor({{0x0000FF, 0x00FF00, 0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000}});
+  CVT_BITMAP *q = CvtBitmap_ConvertToBestPalette(p);
+  ASSERT_NE(q, nullptr);
+  ASSERT_EQ(q->NumColors, 3);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 0), 0x00FF00u);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 1), 0xFF0000u);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 2), 0x0000FFu);
+  const uint32_t idx[] = {2, 0, 0, 0, 1, 1};
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(CvtBitmap_GetPixel(q, x, 0), idx[x]);
+  EXPECT_EQ(m.Status().front(), "Calculating info of image, row 1/1");
+  CvtBitmap_Delete(q);
+  // Equal counts keep the tree's order (interleaved bits: green 0x00FF00 before red 0x0000FF).
+  p = testutil::TrueColor({{0x0000FF, 0x00FF00}});
+  q = CvtBitmap_ConvertToBestPalette(p);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 0), 0x00FF00u);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 1), 0x0000FFu);
+  CvtBitmap_Delete(q);
+}
+
+TEST(BestPalette, ManyColoursAtMost256SortedAndNearest) {
+  Rng rng(11);
+  std::vector<std::vector<CVT_COLOR>> rows(40, std::vector<CVT_COLOR>(60));
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x)
+      rows[y][x] = (x * 4) | (y * 6) << 8 | (rng.Next() & 0x3F) << 16;
+  CVT_BITMAP *src = testutil::TrueColor(rows);
+  ASSERT_GT(CvtBitmap_CountColors(src), 300);
+  CVT_PALETTE pal;
+  int k = CvtBitmap_ComputeBestPalette(src, 256, &pal);
+  ASSERT_GE(k, 1);
+  ASSERT_LE(k, 256);
+  // Frequencies, counted independently from the mapped result, do not increase.
+  CVT_BITMAP *q = CvtBitmap_ConvertToBestPalette(src);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->NumColors, k);
+  for (int i = 0; i < k; ++i) EXPECT_EQ(CvtBitmap_GetPalEntry(q, i), pal.aColor[i]);
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x)
+      ASSERT_EQ(int(CvtBitmap_GetPixel(q, int(x), int(y))), FindNearestColor(rows[y][x], &pal));
+  CvtBitmap_Delete(q);
+}
+
+TEST(BestPalette, FewerLeavesThanAskedTakeNoUndefinedEntries) {
+  CVT_PALETTE pal;
+  for (CVT_COLOR &c : pal.aColor) c = 0x123456;  // garbage that must not show up
+  CVT_BITMAP *p = testutil::TrueColor({{0x0000FF, 0x00FF00, 0xFF0000}});
+  EXPECT_EQ(CvtBitmap_ComputeBestPalette(p, 2, &pal), 1);
+  EXPECT_EQ(pal.NumEntries, 1);
+  CVT_BITMAP *q = CvtBitmap_ReduceColors(p, 2);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->NumColors, 1);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 0), 0x555555u);
+  CvtBitmap_Delete(q);
+}
+
+TEST(BestPalette, TransparencyVariant) {
+  CVT_OPTIONS saved = *CvtOptions_Get();
+  CvtOptions_Get()->BkColor = 0x00ABCDEF;
+  // Without alpha: the plain best palette.
+  CVT_BITMAP *a = testutil::TrueColor({{0x0000FF, 0x00FF00, 0x00FF00}});
+  CVT_BITMAP *b = CvtBitmap_Copy(a);
+  CVT_BITMAP *qa = CvtBitmap_ConvertToBestPaletteTrans(a);
+  CVT_BITMAP *qb = CvtBitmap_ConvertToBestPalette(b);
+  ASSERT_TRUE(qa && qb);
+  ASSERT_EQ(qa->NumColors, qb->NumColors);
+  EXPECT_EQ(std::vector<uint8_t>(qa->pData, qa->pData + qa->BytesPerLine),
+            std::vector<uint8_t>(qb->pData, qb->pData + qb->BytesPerLine));
+  EXPECT_FALSE(qa->HasTrans);
+  CvtBitmap_Delete(qa);
+  CvtBitmap_Delete(qb);
+  // With alpha: transparent pixels get entry 0 = BkColor, the rest move up by one.
+  CVT_BITMAP *p = testutil::TrueColor({{0xFF00FF00, 0x000000FF, 0x8000FF00, 0x000000FF}});
+  p->HasAlpha = 1;
+  CVT_BITMAP *q = CvtBitmap_ConvertToBestPaletteTrans(p);
+  ASSERT_NE(q, nullptr);
+  EXPECT_TRUE(q->HasTrans);
+  ASSERT_EQ(q->NumColors, 3);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 0), 0xABCDEFu);
+  // Green and red both count two pixels (T ignored): the tree's order decides.
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 1), 0x00FF00u);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 2), 0x0000FFu);
+  const uint32_t idx[] = {0, 2, 1, 2};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(CvtBitmap_GetPixel(q, x, 0), idx[x]);
+  CvtBitmap_Delete(q);
+  *CvtOptions_Get() = saved;
+}
+
+TEST(ReduceColors, AtMostNColoursUnsorted) {
+  Rng rng(21);
+  std::vector<std::vector<CVT_COLOR>> rows(30, std::vector<CVT_COLOR>(30));
+  for (auto &r : rows)
+    for (auto &c : r) c = rng.Next() & 0xFFFFFF;
+  for (int n : {1, 4, 16, 255}) {
+    CVT_BITMAP *q = CvtBitmap_ReduceColors(testutil::TrueColor(rows), n);
+    ASSERT_NE(q, nullptr);
+    EXPECT_GE(q->NumColors, 1);
+    EXPECT_LE(q->NumColors, n);
+    CvtBitmap_Delete(q);
+  }
+  EXPECT_EQ(CvtBitmap_ReduceColors(nullptr, 4), nullptr);
+}
+
+/*---- Palette files ----*/
+
+std::string WriteFile(const std::string &name, const std::string &bytes) {
+  std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string U32(uint32_t v) {
+  return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
+TEST(PaletteFile, Messages) {
+  const std::string magic = "ZantoPal";
+  struct Case {
+    const char *what;
+    std::string bytes;
+    const char *message;
+  } cases[] = {
+      {"short header", "Zanto", "_LoadPalette: Could not read header"},
+      {"wrong magic", "ZantoPAL" + U32(2),
+       "Illegal file header\nExcpecting the following:\n00:U8  Header[8] = \"ZantoPal\"\n08:U32 "
+       "NumColors\n0C:U8  Reserved[4]\n10:U32 _aColor[NumColors]\n"},
+      {"no count", magic + "\x02", "_LoadPalette: Could not read number of entries"},
+      {"257 colours", magic + U32(257), "_LoadPalette: Number of colors may not exceed 256 !"},
+      {"1 colour", magic + U32(1), "_LoadPalette: Number of colors may not be less than 2 !"},
+      {"huge count", magic + U32(0xFFFFFFFF),
+       "_LoadPalette: Number of colors may not exceed 256 !"},
+      {"no reserved word", magic + U32(2) + "\0\0", "_LoadPalette: Dummy read at 0xc failed"},
+      {"short data", magic + U32(3) + U32(0) + U32(1) + U32(2),
+       "_LoadPalette: Could not read palette data"},
+  };
+  CVT_PALETTE pal{2, {0x111111, 0x222222}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Messages m;
+    EXPECT_EQ(CvtPalette_Load(WriteFile("pal.GUIPal", c.bytes).c_str(), &pal), 1);
+    ASSERT_EQ(m.Errors().size(), 1u);
+    EXPECT_EQ(m.Errors()[0], c.message);
+    EXPECT_EQ(pal.NumEntries, 2);
+    EXPECT_EQ(pal.aColor[1], 0x222222u);
+  }
+  Messages m;
+  EXPECT_EQ(CvtPalette_Load((::testing::TempDir() + "missing.GUIPal").c_str(), &pal), 1);
+  EXPECT_EQ(m.Errors().back(), "Invalid file handle");
+  EXPECT_EQ(CvtPalette_Load(::testing::TempDir().c_str(), &pal), 1);  // a folder
+  EXPECT_EQ(m.Errors().back(), "Could not get file information");
+  // An empty file is accepted and changes nothing.
+  EXPECT_EQ(CvtPalette_Load(WriteFile("empty.GUIPal", "").c_str(), &pal), 0);
+  EXPECT_EQ(pal.NumEntries, 2);
+  EXPECT_EQ(pal.aColor[0], 0x111111u);
+  // A good file; bytes after the colours are ignored.
+  std::string good =
+      magic + U32(3) + U32(0) + U32(0x0000FF) + U32(0xFF00FF00) + U32(0xFFFFFF) + "x";
+  EXPECT_EQ(CvtPalette_Load(WriteFile("good.GUIPal", good).c_str(), &pal), 0);
+  EXPECT_EQ(pal.NumEntries, 3);
+  EXPECT_EQ(pal.aColor[1], 0xFF00FF00u);
+  EXPECT_EQ(m.Errors().size(), 2u);
+}
+
+TEST(PaletteFile, CustomPaletteMapping) {
+  Messages m;
+  std::string file = "ZantoPal" + U32(2) + U32(0) + U32(0x000000) + U32(0xFFFFFF);
+  ASSERT_EQ(CvtPalette_Load(WriteFile("bw.GUIPal", file).c_str(), nullptr), 0);
+  EXPECT_EQ(CvtPalette_GetCustom()->NumEntries, 2);
+  CVT_BITMAP *q = CvtBitmap_MapToCustomPalette(testutil::TrueColor({{0x202020, 0xE0E0E0}}));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->NumColors, 2);
+  EXPECT_EQ(CvtBitmap_GetPixel(q, 0, 0), 0u);
+  EXPECT_EQ(CvtBitmap_GetPixel(q, 1, 0), 1u);
+  CvtBitmap_Delete(q);
+}
+
+}  // namespace

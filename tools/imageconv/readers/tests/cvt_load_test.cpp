@@ -1,0 +1,191 @@
+// Loading by extension, paste, and the DIB round trip through the BMP reader.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cvt_load.h"
+#include "dib.h"
+#include "document.h"
+#include "report.h"
+
+namespace {
+
+std::vector<std::string> g_errors;
+
+class Load : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_errors.clear();
+    CvtReport_SetErrorHook([](const char *t) { g_errors.push_back(t); });
+    dir_ = ::testing::TempDir() + "load.dir/";
+    mkdir(dir_.c_str(), 0755);
+  }
+  void TearDown() override {
+    CvtReport_SetErrorHook(nullptr);
+    CvtLoad_SetLoadedHook(nullptr);
+    CvtDoc_Reset();
+  }
+  std::string Write(const std::string &name, const std::vector<uint8_t> &bytes) {
+    std::string path = dir_ + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
+  std::string dir_;
+};
+
+// A 2 x 1 8-bit file: pixels 1, 0 over a red/green palette.
+std::vector<uint8_t> SmallBmp() {
+  std::vector<uint8_t> b(54, 0);
+  auto put32 = [&](size_t off, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[off + i] = uint8_t(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, 66);   // file size
+  put32(10, 62);  // pixel offset
+  put32(14, 40);  // header size
+  put32(18, 2);   // width
+  put32(22, 1);   // height
+  b[26] = 1;      // planes
+  b[28] = 8;      // bits
+  put32(46, 2);   // colours used
+  const uint8_t table[] = {0, 0, 255, 0, 0, 255, 0, 0};
+  b.insert(b.end(), table, table + 8);
+  const uint8_t px[] = {1, 0, 0, 0};
+  b.insert(b.end(), px, px + 4);
+  return b;
+}
+
+TEST_F(Load, DispatchByExtension) {
+  auto bmp = SmallBmp();
+  struct Case {
+    const char *name;
+    const char *error;  // nullptr: loads
+    int fileType;
+  } cases[] = {
+      {"a.bmp", nullptr, CVT_FILETYPE_BMP},  {"b.BMP", nullptr, CVT_FILETYPE_BMP},
+      {"c.bmpx", nullptr, CVT_FILETYPE_BMP}, {"d.tif", "Unsupported file type", 0},
+      {"e.b", "Unsupported file type", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    g_errors.clear();
+    std::string path = Write(c.name, bmp);
+    CVT_BITMAP *p = CvtBitmap_Load(path.c_str());
+    if (!c.error) {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p, CvtDoc_GetImage());
+      EXPECT_EQ(CvtDoc_GetFileName(), path);
+      EXPECT_EQ(CvtDoc_GetFileType(), c.fileType);
+      EXPECT_EQ(CvtBitmap_GetColor(p, 0, 0), 0x00FF00u);
+      EXPECT_TRUE(g_errors.empty());
+    } else {
+      EXPECT_EQ(p, nullptr);
+      ASSERT_EQ(g_errors.size(), 2u);
+      EXPECT_EQ(g_errors[0], c.error);
+      EXPECT_EQ(g_errors[1], "Error opening file.");
+    }
+  }
+  // The JPEG spellings all reach the JPEG reader (which refuses BMP bytes in its own words).
+  for (const char *name : {"f.jpg", "g.JPEG", "h.jpe", "i.jpx"}) {
+    g_errors.clear();
+    EXPECT_EQ(CvtBitmap_Load(Write(name, bmp).c_str()), nullptr);
+    ASSERT_FALSE(g_errors.empty()) << name;
+    for (const std::string &e : g_errors) EXPECT_NE(e, "Unsupported file type") << name;
+    EXPECT_EQ(g_errors.back(), "Error opening file.");
+  }
+}
+
+TEST_F(Load, FailuresKeepTheCurrentImage) {
+  std::string good = Write("good.bmp", SmallBmp());
+  CVT_BITMAP *first = CvtBitmap_Load(good.c_str());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(CvtDoc_GetZoom(), 2.0);
+  EXPECT_EQ(UndoStack_GetCount(), 0);
+  // Missing file, folder, no extension, dot only in the folder name, bad data.
+  mkdir((dir_ + "dotted.d").c_str(), 0755);
+  std::vector<uint8_t> broken = SmallBmp();
+  broken.resize(20);
+  struct Case {
+    std::string path;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {dir_ + "nothing.bmp", {"File not found."}},
+      {dir_ + "dotted.d", {"Invalid file handle."}},
+      {Write("noext", SmallBmp()), {}},
+      {Write("dotted.d/plain", SmallBmp()), {}},
+      {Write("broken.bmp", broken), {"File too short (truncated ?)", "Error opening file."}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    g_errors.clear();
+    EXPECT_EQ(CvtBitmap_Load(c.path.c_str()), nullptr);
+    EXPECT_EQ(g_errors, c.errors);
+    EXPECT_EQ(CvtDoc_GetImage(), first);
+    EXPECT_EQ(CvtDoc_GetFileName(), good);
+    EXPECT_EQ(UndoStack_GetCount(), 0);
+  }
+  // The next load works and pushes the previous image.
+  ASSERT_NE(CvtBitmap_Load(good.c_str()), nullptr);
+  EXPECT_EQ(UndoStack_GetCount(), 1);
+}
+
+TEST_F(Load, NoSecondLoadWhileOneRuns) {
+  static std::string s_path;
+  static CVT_BITMAP *s_nested;
+  s_path = Write("busy.bmp", SmallBmp());
+  CvtLoad_SetLoadedHook([](const char *) { s_nested = CvtBitmap_Load(s_path.c_str()); });
+  ASSERT_NE(CvtBitmap_Load(s_path.c_str()), nullptr);
+  EXPECT_EQ(s_nested, nullptr);
+  ASSERT_EQ(g_errors.size(), 1u);
+  EXPECT_EQ(g_errors[0], "Error opening file.");
+}
+
+TEST_F(Load, CopyAndPasteRoundTrip) {
+  struct Case {
+    int numColors;
+    int hasAlpha;
+  } cases[] = {{2, 0}, {5, 0}, {200, 0}, {0, 0}, {0, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.numColors * 10 + c.hasAlpha);
+    CVT_BITMAP *p = CvtBitmap_Create(13, 7, c.numColors);
+    p->HasAlpha = c.hasAlpha;
+    for (int i = 0; i < c.numColors; ++i) CvtBitmap_SetPalEntry(p, i, uint32_t(i) * 0x010305u);
+    for (int y = 0; y < 7; ++y) {
+      for (int x = 0; x < 13; ++x) {
+        uint32_t v = c.numColors ? uint32_t((x * 7 + y * 3) % c.numColors)
+                                 : uint32_t(x * 0x123457 + y * 0x0A0B0C) & 0xFFFFFF;
+        if (!c.numColors && c.hasAlpha) v |= uint32_t((x * 40 + y) & 0xFF) << 24;
+        CvtBitmap_SetPixel(p, x, y, v);
+      }
+    }
+    auto dib = CvtBitmap_PackDib(p);
+    CVT_BITMAP *q = CvtBitmap_PasteDib(dib.data(), dib.size());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q, CvtDoc_GetImage());
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 13; ++x)
+        ASSERT_EQ(CvtBitmap_GetColor(q, x, y), CvtBitmap_GetColor(p, x, y));
+    CvtBitmap_Delete(p);
+  }
+  EXPECT_EQ(UndoStack_GetCount(), 4);
+  g_errors.clear();
+  EXPECT_EQ(CvtBitmap_PasteDib(nullptr, 0), nullptr);
+  ASSERT_EQ(g_errors.size(), 1u);
+  EXPECT_EQ(g_errors[0], "Can not retrieve DIB data from Clipboard.");
+}
+
+TEST_F(Load, PasteKeepsOnlyTheFolderOfTheFileName) {
+  CvtDoc_SetFileName("/some/folder/picture.bmp");
+  CVT_BITMAP *p = CvtBitmap_Create(2, 2, 2);
+  auto dib = CvtBitmap_PackDib(p);
+  CvtBitmap_Delete(p);
+  ASSERT_NE(CvtBitmap_PasteDib(dib.data(), dib.size()), nullptr);
+  EXPECT_STREQ(CvtDoc_GetFileName(), "/some/folder/");
+}
+
+}  // namespace
