@@ -44,8 +44,10 @@ extern char AudioCheck_Note[160];
 #define AUDIO_PI 3.14159265358979323846
 
 /* Amplitude of the tone of frequency f (Hz) in n samples at rate fs: least-squares fit of
- * a cosine, a sine and a constant, so the count need not hold whole periods. */
-static inline double AudioCheck_ToneAmplitude(const int16_t * p, int Stride, int n, double f, double fs) {
+ * a cosine, a sine and a constant, so the count need not hold whole periods. The constant
+ * (the DC level beside the tone) goes to *pDc when pDc is not null. */
+static inline double AudioCheck_ToneAmplitude(const int16_t * p, int Stride, int n, double f, double fs,
+                                              double * pDc = 0) {
   double m[3][4] = {{0}};
   for (int i = 0; i < n; i++) {
     double ph = 2 * AUDIO_PI * f * i / fs;
@@ -63,6 +65,7 @@ static inline double AudioCheck_ToneAmplitude(const int16_t * p, int Stride, int
     }
   }
   double ca = m[0][3] / m[0][0], sa = m[1][3] / m[1][1];
+  if (pDc) *pDc = m[2][3] / m[2][2];
   return sqrt(ca * ca + sa * sa);
 }
 
