@@ -20,8 +20,9 @@ struct Reference {
 
 const QRecLevel kLevels[4] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
 
-bool EncodeReference(const std::string &Text, int Version, int Level, Reference *pRef) {
-  QRcode *pCode = QRcode_encodeString(Text.c_str(), Version, kLevels[Level], QR_MODE_8, 1);
+bool EncodeReference(const std::string &Text, int Version, int Level, Reference *pRef,
+                     QRencodeMode Hint = QR_MODE_8) {
+  QRcode *pCode = QRcode_encodeString(Text.c_str(), Version, kLevels[Level], Hint, 1);
   if (pCode == nullptr) {
     return false;
   }
@@ -74,6 +75,29 @@ TEST_F(QrLibqrencode, SameSymbolForEveryVersionAndLevel) {
   }
   for (int m = 0; m < 8; m++) {
     EXPECT_GT(NumMasks[m], 0) << "mask " << m << " never compared";
+  }
+}
+
+// Kanji segments (Shift JIS pairs) only arise with the Kanji hint, which creation never
+// passes; the encoder still writes them as the standard does.
+TEST_F(QrLibqrencode, KanjiSegments) {
+  const char *apText[] = {"\x93\xfa\x96\x7b\x8c\xea", "\x82\xa0\x82\xa2\x82\xa4\xe0\x40"};
+  static unsigned char aDark[177 * 177];
+  for (const char *pText : apText) {
+    for (int Version : {1, 12, 30}) {
+      for (int Level = 0; Level < 4; Level++) {
+        Reference Ref;
+        ASSERT_TRUE(EncodeReference(pText, Version, Level, &Ref, QR_MODE_KANJI));
+        int Width = 0;
+        ASSERT_EQ(QrTest_Encode(pText, Version, Level, Ref.Mask, aDark, &Width, QR_SEG_KANJI),
+                  Ref.Version);
+        int Diff = 0;
+        for (size_t i = 0; i < Ref.Dark.size(); i++) {
+          Diff += aDark[i] != Ref.Dark[i];
+        }
+        EXPECT_EQ(Diff, 0) << "version " << Version << " level " << Level;
+      }
+    }
   }
 }
 

@@ -357,34 +357,60 @@ TEST_F(QrRoundTrip, TextsAtEveryLevel) {
   RoundTrip(Symbols, 2);
 }
 
+// A random text that fits Version at Level in any segmentation, made of runs of digits,
+// alphanumeric characters, mixed ASCII and high bytes so that the modes switch.
+std::string RandomText(std::mt19937 &Rng, int Version, int Level) {
+  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:abcdefghijklmnopqrstuvwxyz!?#&";
+  int Data = GUI_QR__GetDataLength(Version, Level);
+  int MaxBytes = (Data * 8 - 4 - (Version <= 9 ? 8 : 16)) / 8;
+  // Mode switches may cost a few bits more than one 8-bit segment: keep a margin.
+  int Len = 1 + int(Rng() % unsigned(MaxBytes * 3 / 4));
+  std::string Text;
+  while (int(Text.size()) < Len) {
+    int Run = 1 + int(Rng() % 12), Class = int(Rng() % 4);
+    for (int i = 0; i < Run && int(Text.size()) < Len; i++) {
+      switch (Class) {
+        case 0: Text += char('0' + Rng() % 10); break;
+        case 1: Text += kAlphabet[10 + Rng() % 35]; break;
+        case 2: Text += kAlphabet[Rng() % (sizeof(kAlphabet) - 1)]; break;
+        default: Text += char(0x80 + Rng() % 0x80); break;
+      }
+    }
+  }
+  return Text;
+}
+
 // Random texts of random lengths up to the capacity of each version: the version asked
 // for is the one that comes out, so all 40 are decoded.
 TEST_F(QrRoundTrip, RandomTextsAtEveryVersion) {
-  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:abcdefghijklmnopqrstuvwxyz!?#&";
   std::mt19937 Rng(2024);
   std::vector<Symbol> Symbols;
   for (int Version = 1; Version <= 40; Version++) {
     int Level = int(Rng() % 4);
-    int Data = GUI_QR__GetDataLength(Version, Level);
-    int MaxBytes = (Data * 8 - 4 - (Version <= 9 ? 8 : 16)) / 8;
-    // Mode switches may cost a few bits more than one 8-bit segment: keep a margin.
-    int Len = 1 + int(Rng() % unsigned(MaxBytes * 3 / 4));
-    std::string Text;
-    while (int(Text.size()) < Len) {
-      // Runs of one class make the segmentation switch modes.
-      int Run = 1 + int(Rng() % 12), Class = int(Rng() % 4);
-      for (int i = 0; i < Run && int(Text.size()) < Len; i++) {
-        switch (Class) {
-          case 0: Text += char('0' + Rng() % 10); break;
-          case 1: Text += kAlphabet[10 + Rng() % 35]; break;
-          case 2: Text += kAlphabet[Rng() % (sizeof(kAlphabet) - 1)]; break;
-          default: Text += char(0x80 + Rng() % 0x80); break;
-        }
-      }
-    }
-    Symbols.push_back({Text, Level, Version, Version});
+    Symbols.push_back({RandomText(Rng, Version, Level), Level, Version, Version});
   }
   RoundTrip(Symbols, 2);
+}
+
+// The larger sweep, on demand: QRMAKER_SWEEP=n decodes n random texts for every version
+// and level (QRMAKER_SWEEP_SEED picks the texts).
+TEST_F(QrRoundTrip, OptInSweep) {
+  const char *pCount = getenv("QRMAKER_SWEEP");
+  if (pCount == nullptr) {
+    GTEST_SKIP() << "set QRMAKER_SWEEP=n to decode n random texts per version and level";
+  }
+  const char *pSeed = getenv("QRMAKER_SWEEP_SEED");
+  std::mt19937 Rng(pSeed ? unsigned(atoi(pSeed)) : 1u);
+  int Count = atoi(pCount);
+  for (int Version = 1; Version <= 40; Version++) {
+    std::vector<Symbol> Symbols;
+    for (int i = 0; i < Count; i++) {
+      for (int Level = 0; Level < 4; Level++) {
+        Symbols.push_back({RandomText(Rng, Version, Level), Level, Version, Version});
+      }
+    }
+    RoundTrip(Symbols, 2 + Version % 3);  // zbarimg needs 2 pixels a module or more
+  }
 }
 
 }  // namespace

@@ -24,17 +24,17 @@ static inline int QrTest_PopCount(unsigned v) {
   return n;
 }
 
-// Encodes pText (8-bit hint) at (Version, Level) with Mask into pDark (1 dark, 0 light,
+// Encodes pText (8-bit hint unless Hint says Kanji) at (Version, Level) with Mask into pDark (1 dark, 0 light,
 // row-major). Returns the version used, or 0 on failure. pDark holds 177 * 177 bytes.
 static inline int QrTest_Encode(const char *pText, int Version, int Level, int Mask,
-                                unsigned char *pDark, int *pWidth) {
+                                unsigned char *pDark, int *pWidth, int Hint = QR_SEG_8) {
   int Result = 0;
   GUI_ALLOC_Lock();
   GUI_HMEM hInput = GUI_QR__CreateInput(Version, Level);
   if (hInput) {
     QR_INPUT *pInput = static_cast<QR_INPUT *>(GUI_ALLOC_LockH(hInput));
     GUI_HMEM hCode = 0;
-    if (GUI_QR__SplitString(pText, pInput, QR_SEG_8) == 0) {
+    if (GUI_QR__SplitString(pText, pInput, Hint) == 0) {
       hCode = GUI_QR__EncodeMask(pInput, Mask);
     }
     GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&pInput));
