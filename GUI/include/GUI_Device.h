@@ -24,8 +24,9 @@ typedef void (*GUI_DEVICE_FUNC)(void);
 
 /* The slot order is fixed: drivers and layer wrappers define these records positionally.
    Coordinates are layer (screen) coordinates, already clipped by the caller.
-   pfDrawBitmap: the rectangle x0..x0+xSize-1 / y0..y0+ySize-1 starts Diff pixels into
-   the first byte of each row of pData (Diff < 8 / BitsPerPixel for 1/2/4 bpp, else 0);
+   pfDrawBitmap: each row of pData starts with the pixel at x0; the first Diff pixels of
+   it are skipped (Diff < 8 / BitsPerPixel for 1/2/4 bpp, else 0), so xSize pixels are
+   drawn from x0 + Diff to x0 + Diff + xSize - 1, rows y0 to y0 + ySize - 1;
    pTrans translates 1/2/4/8 bpp values to indices (NULL: the values are indices), and
    16/32 bpp data are indices in native byte order. pfGetDevFunc may replace *ppDevice
    with the device that must be passed to the returned function. */

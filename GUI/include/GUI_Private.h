@@ -35,6 +35,16 @@ typedef struct {
 
 extern GUI_CONTEXT *GUI_pContext;
 
+/* Handlers called by GUI_Exit (and by the simulation's reset): modules with static state
+   register one record each. */
+typedef struct GUI_REGISTER_EXIT {
+  struct GUI_REGISTER_EXIT *pNext;
+  void (*pfVoid)(void);
+} GUI_REGISTER_EXIT;
+
+void GUI__RegisterExit(GUI_REGISTER_EXIT *pRegisterExit);
+void GUI_Exit(void);
+
 /* The device drawing currently goes to: the selected layer's chain head. */
 GUI_DEVICE *GUI__GetpDevice(void);
 

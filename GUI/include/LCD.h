@@ -71,7 +71,8 @@ extern const LCD_API_COLOR_CONV LCD_API_ColorConv_M444_12;
 #define LCD_DEVFUNC_DRAWBMP_32BPP 40  /* accel: LCD_DRAWBMP_32BPP_FUNC */
 
 typedef void (*LCD_FILLRECT_FUNC)(int LayerIndex, int x0, int y0, int x1, int y1, U32 PixelIndex);
-/* p points at the first byte of the first row; Diff is the bit offset of the first pixel. */
+/* x is the first drawn pixel; p points at the byte holding it, Diff is its pixel offset
+   inside that byte. */
 typedef void (*LCD_DRAWBMP_1BPP_FUNC)(int LayerIndex, int x, int y, const U8 *p, int Diff,
                                       int xSize, int ySize, int BytesPerLine,
                                       const LCD_PIXELINDEX *pTrans);

@@ -38,6 +38,7 @@ void SIM__ResetBase(void) {
 }
 
 void SIM_Reset(void) {
+  GUI_Exit();
   SIM__ResetMemdev();
   SIM__ResetFB();
   SIM__ResetDevices();
@@ -50,6 +51,29 @@ void SIM_Reset(void) {
 
 int GUI_Init(void) {
   return 0;
+}
+
+static GUI_REGISTER_EXIT *_pFirstExit;
+
+void GUI__RegisterExit(GUI_REGISTER_EXIT *pRegisterExit) {
+  for (GUI_REGISTER_EXIT *p = _pFirstExit; p; p = p->pNext) {
+    if (p == pRegisterExit) {
+      return;
+    }
+  }
+  pRegisterExit->pNext = _pFirstExit;
+  _pFirstExit = pRegisterExit;
+}
+
+void GUI_Exit(void) {
+  while (_pFirstExit) {
+    GUI_REGISTER_EXIT *p = _pFirstExit;
+    _pFirstExit = p->pNext;
+    p->pNext = NULL;
+    if (p->pfVoid) {
+      p->pfVoid();
+    }
+  }
 }
 
 /*---- Locks ----*/

@@ -232,7 +232,7 @@ void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
   int BitOffset = SkipX * Bpp;
   const U8 *p = pBitmap->pData + (long)(cy0 - y0) * pBitmap->BytesPerLine + BitOffset / 8;
   int Diff = Bpp < 8 ? (BitOffset % 8) / Bpp : 0;
-  pDevice->pDeviceAPI->pfDrawBitmap(pDevice, cx0, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1, Bpp,
+  pDevice->pDeviceAPI->pfDrawBitmap(pDevice, cx0 - Diff, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1, Bpp,
                                     pBitmap->BytesPerLine, p, Diff, pTrans);
   GUI_pContext->DrawMode = Mode;
 }

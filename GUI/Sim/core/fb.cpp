@@ -73,7 +73,7 @@ static void _DrawBitmap(GUI_DEVICE *pDevice, int x0, int y0, int xSize, int ySiz
   FB *fb = _FB(pDevice);
   SIM_RECORD *r = _Add(fb, SIM_OP_DRAWBITMAP);
   if (r) {
-    _Rect(r, x0, y0, x0 + xSize - 1, y0 + ySize - 1);
+    _Rect(r, x0 + Diff, y0, x0 + Diff + xSize - 1, y0 + ySize - 1);
     r->BitsPerPixel = Bpp;
     r->BytesPerLine = BytesPerLine;
     r->Diff = Diff;

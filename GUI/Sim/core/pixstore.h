@@ -68,7 +68,8 @@ inline void PixDrawBitmap(PixStore *s, int x0, int y0, int xSize, int ySize, int
       int Draw, Xor;
       LCD_PIXELINDEX v = SIM__BitmapPixel(pRow, x + Diff, Bpp, pTrans, Mode, &Draw, &Xor);
       if (!Draw) continue;
-      PixSet(s, x0 + x, y0 + y, Xor ? PixGet(s, x0 + x, y0 + y) ^ s->Mask : v);
+      int xd = x0 + Diff + x;
+      PixSet(s, xd, y0 + y, Xor ? PixGet(s, xd, y0 + y) ^ s->Mask : v);
     }
   }
 }

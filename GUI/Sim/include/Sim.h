@@ -14,8 +14,9 @@ extern "C" {
 
 /*---- Whole core ----*/
 
-/* Frees every block and fixed block, empties the device chains, resets the context, the
-   locks, the clock, fault injection and all hooks. Every test starts with it. */
+/* Calls the registered exit handlers (GUI_Exit), then frees every block and fixed block,
+   empties the device chains, resets the context, the locks, the clock, fault injection
+   and all hooks. Every test starts with it. */
 void SIM_Reset(void);
 /* Prints the message and aborts: misuse of the core (bad handle, unbalanced unlock,
    runaway loop) is a test failure, not something to survive. */
@@ -81,9 +82,9 @@ typedef enum {
   SIM_OP_SETPIXEL, SIM_OP_XORPIXEL, SIM_OP_SETORG, SIM_OP_DEVFUNC
 } SIM_OP;
 
-/* One recorded operation. Bitmaps: pData holds ySize rows of the pixels drawn, each row
-   DataBytesPerLine bytes long and starting at the first drawn pixel's byte, DataDiff the
-   pixel offset in that byte. DEVFUNC records carry the code in Index. */
+/* One recorded operation; x0..y1 is the rectangle drawn. Bitmaps: pData holds the rows
+   as passed, each DataBytesPerLine bytes long, the first drawn pixel DataDiff pixels into
+   the first byte. DEVFUNC records carry the code in Index. */
 typedef struct {
   SIM_OP Op;
   int x0, y0, x1, y1;
