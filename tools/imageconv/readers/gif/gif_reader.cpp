@@ -1,8 +1,245 @@
+// GIF 87a/89a: block walk, image placement (interlace included) and post-processing.
+#include "gif_reader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "best_palette.h"
+#include "cvt_options.h"
+#include "gif_private.h"
 #include "image_readers.h"
+#include "image_transforms.h"
 #include "report.h"
 
-// Placeholder until the GIF reader lands.
-CVT_BITMAP *GifReader_Read(const uint8_t *, size_t) {
-  ShowError("GIF files can not be read by this build.");
-  return nullptr;
+namespace {
+
+constexpr size_t kMaxFileSize = 8000000;
+constexpr int kMaxScreenSide = 2000;
+constexpr CVT_COLOR kWhite = 0xFFFFFF;
+constexpr CVT_COLOR kTransparentWhite = 0xFFFFFFFF;
+
+int U16(const uint8_t *p) { return p[0] | (p[1] << 8); }
+
+// Skips data sub-blocks up to and including their terminator; false when the data ends.
+bool SkipSubBlocks(const uint8_t *pData, size_t NumBytes, size_t *pPos) {
+  size_t pos = *pPos;
+  for (;;) {
+    if (pos >= NumBytes) return false;
+    uint8_t n = pData[pos++];
+    if (n == 0) break;
+    pos += n;
+  }
+  if (pos > NumBytes) return false;
+  *pPos = pos;
+  return true;
+}
+
+void ShowReadError() { ShowError("Image could not be read"); }
+
+// The best palette with a transparent entry 0 of plain white, whatever the option says.
+CVT_BITMAP *BestPaletteTransWhite(CVT_BITMAP *p) {
+  CVT_OPTIONS *pOptions = CvtOptions_Get();
+  CVT_COLOR saved = pOptions->BkColor;
+  pOptions->BkColor = kWhite;
+  CVT_BITMAP *pResult = CvtBitmap_ConvertToBestPaletteTrans(p);
+  pOptions->BkColor = saved;
+  return pResult;
+}
+
+// Decodes the image whose descriptor starts at pData[Pos] (after ','). Returns 0 or 1.
+int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCREEN *pScreen,
+                GIF_FRAME *pFrame, int OpeningFile) {
+  if (Pos + 9 > NumBytes) return 1;
+  const uint8_t *d = pData + Pos;
+  pFrame->xPos = U16(d);
+  pFrame->yPos = U16(d + 2);
+  pFrame->xSize = U16(d + 4);
+  pFrame->ySize = U16(d + 6);
+  pFrame->Flags = d[8];
+  Pos += 9;
+  int numColors;
+  if (pFrame->Flags & 0x80) {
+    numColors = 2 << (pFrame->Flags & 7);
+    pFrame->NumLocalColors = numColors;
+    pFrame->pColors = pData + Pos;
+    Pos += 3 * size_t(numColors);
+    if (Pos > NumBytes) return 1;
+  } else if (pScreen->pGlobalColors) {
+    numColors = pScreen->NumGlobalColors;
+    pFrame->pColors = pScreen->pGlobalColors;
+  } else {
+    numColors = 256;  // no table at all: a grey ramp gives every index a defined colour
+    pFrame->pColors = nullptr;
+  }
+  if (pFrame->TransIndex >= numColors) pFrame->TransIndex = -1;  // points at nothing
+
+  CVT_BITMAP *p = CvtBitmap_Create(pScreen->xSize, pScreen->ySize, numColors);
+  if (!p) return 1;
+  for (int i = 0; i < numColors; i++) {
+    const uint8_t *c = pFrame->pColors ? pFrame->pColors + 3 * i : nullptr;
+    CVT_COLOR color = c ? (CVT_COLOR(c[0]) | (CVT_COLOR(c[1]) << 8) | (CVT_COLOR(c[2]) << 16))
+                        : CVT_COLOR(i) * 0x010101u;
+    CvtBitmap_SetPalEntry(p, i, color);
+  }
+  if (pFrame->TransIndex >= 0) {
+    CvtBitmap_SetPalEntry(p, pFrame->TransIndex, kTransparentWhite);
+    std::memset(p->pData, pFrame->TransIndex, size_t(p->BytesPerLine) * size_t(p->ySize));
+  }
+
+  // LZW data into a frame-sized index buffer, then placed row by row.
+  long w = pFrame->xSize, h = pFrame->ySize;
+  if (Pos >= NumBytes || w == 0 || h == 0) {
+    CvtBitmap_Delete(p);
+    ShowReadError();
+    return 1;
+  }
+  int minCodeSize = pData[Pos++];
+  std::vector<uint8_t> indices(size_t(w * h));
+  long n = GIF__DecodeLzw(pData, NumBytes, Pos, minCodeSize, indices.data(), w * h);
+  bool bad = n < 0;
+  for (long i = 0; !bad && i < n; i++) bad = indices[size_t(i)] >= numColors;
+  if (bad) {
+    CvtBitmap_Delete(p);
+    ShowReadError();
+    return 1;
+  }
+  std::vector<long> rows(static_cast<size_t>(h));
+  if (pFrame->Flags & 0x40) {
+    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    long r = 0;
+    for (int pass = 0; pass < 4; pass++) {
+      for (long y = kStart[pass]; y < h; y += kStep[pass]) rows[size_t(r++)] = y;
+    }
+  } else {
+    for (long y = 0; y < h; y++) rows[size_t(y)] = y;
+  }
+  for (long i = 0; i < n; i++) {
+    CvtBitmap_SetPixel(p, int(pFrame->xPos + i % w), int(pFrame->yPos + rows[size_t(i / w)]),
+                       indices[size_t(i)]);
+  }
+
+  // Post-processing.
+  bool trans = pFrame->TransIndex >= 0;
+  CVT_BITMAP *q = p;
+  if (OpeningFile) {
+    if (trans) {
+      p->HasAlpha = 1;
+      q = BestPaletteTransWhite(p);
+    } else {
+      q = CvtBitmap_ConvertToBestPalette(p);
+    }
+  } else if (pFrame->NumLocalColors) {
+    if (trans) {
+      p->HasAlpha = 1;
+      q = BestPaletteTransWhite(p);
+    } else {
+      q = CvtBitmap_ConvertToBestPalette(p);  // nothing transparent to keep apart
+    }
+  }
+  if (!q) {
+    CvtBitmap_Delete(p);
+    return 1;
+  }
+  if (trans) {
+    for (int i = 0; i < q->NumColors; i++) {
+      if (CvtBitmap_GetPalEntry(q, i) == kTransparentWhite) {
+        CvtTransform_SetTransparentIndex(q, i);
+        break;
+      }
+    }
+  }
+  pFrame->pBitmap = q;
+  return 0;
+}
+
+}  // namespace
+
+int GifReader_Parse(const uint8_t *pData, size_t NumBytes, GIF_SCREEN *pScreen,
+                    GIF_FRAME *pFrame, int Index) {
+  const int openingFile = pScreen->NumImages == 1;
+  if (!pData || NumBytes < 13) return 1;
+  if (std::memcmp(pData, "GIF8", 4) != 0 || (pData[4] != '7' && pData[4] != '9') ||
+      pData[5] != 'a') {
+    return 1;
+  }
+  pScreen->xSize = U16(pData + 6);
+  pScreen->ySize = U16(pData + 8);
+  pScreen->Flags = pData[10];
+  if (pScreen->xSize > kMaxScreenSide || pScreen->ySize > kMaxScreenSide) return 1;
+  pScreen->NumGlobalColors = 2 << (pScreen->Flags & 7);
+  pScreen->pGlobalColors = nullptr;
+  pScreen->Duration = 0;
+  size_t pos = 13;
+  if (pScreen->Flags & 0x80) {
+    pScreen->pGlobalColors = pData + pos;
+    pos += 3 * size_t(pScreen->NumGlobalColors);
+    if (pos > NumBytes) return 1;
+  }
+  if (pFrame) {
+    std::memset(pFrame, 0, sizeof(*pFrame));
+    pFrame->TransIndex = -1;
+  }
+  int image = 0;
+  // A graphic control block describes the image that follows it, and only that one; of
+  // several before one image the last counts, once.
+  int delay = 0, transIndex = -1;
+  while (pos < NumBytes) {
+    uint8_t b = pData[pos++];
+    if (b == '!') {
+      if (pos >= NumBytes) return 1;
+      uint8_t label = pData[pos++];
+      if (label == 249) {
+        if (pos + 6 > NumBytes || pData[pos] != 4) return 1;
+        const uint8_t *g = pData + pos + 1;
+        int v = U16(g + 1);
+        delay = v ? v * 10 : 100;
+        transIndex = (g[0] & 1) ? g[3] : -1;
+        pos += 5;
+        if (!SkipSubBlocks(pData, NumBytes, &pos)) return 1;
+      } else if (label == 1 || label == 254 || label == 255) {
+        if (!SkipSubBlocks(pData, NumBytes, &pos)) return 1;
+      } else {
+        return 1;
+      }
+    } else if (b == ',') {
+      pScreen->Duration += delay;
+      if (pFrame && image == Index) {
+        pFrame->Delay = delay;
+        pFrame->TransIndex = transIndex;
+        pScreen->NumImages = image + 1;
+        int r = DecodeImage(pData, NumBytes, pos, pScreen, pFrame, openingFile);
+        pScreen->NumBytesLeft = NumBytes - pos;
+        return r;
+      }
+      if (pos + 9 > NumBytes) return 1;
+      int flags = pData[pos + 8];
+      pos += 9;
+      if (flags & 0x80) pos += 3 * size_t(2 << (flags & 7));
+      pos++;  // minimum code size
+      if (pos > NumBytes || !SkipSubBlocks(pData, NumBytes, &pos)) return 1;
+      image++;
+      delay = 0;
+      transIndex = -1;
+    } else if (b == ';') {
+      pScreen->NumImages = image;
+      pScreen->NumBytesLeft = NumBytes - pos;
+      return pFrame ? 1 : 0;  // the wanted image is not in the file
+    }
+    // Any other byte is skipped.
+  }
+  return 1;  // data ended before the trailer
+}
+
+CVT_BITMAP *GifReader_Read(const uint8_t *pData, size_t NumBytes) {
+  if (NumBytes > kMaxFileSize) {
+    ShowError("File too long");
+    return nullptr;
+  }
+  GIF_SCREEN screen = {};
+  screen.NumImages = 1;
+  GIF_FRAME frame;
+  if (GifReader_Parse(pData, NumBytes, &screen, &frame, 0)) return nullptr;
+  return frame.pBitmap;
 }
