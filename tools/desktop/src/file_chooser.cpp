@@ -1,5 +1,6 @@
 #include "desktop/file_chooser.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -48,6 +49,20 @@ class DialogChooser : public FileChooser {
 DialogChooser s_dialogs;
 FileChooser *s_current = &s_dialogs;
 
+class ColorDialogChooser : public ColorChooser {
+ public:
+  bool ChooseColor(QWidget *parent, const QString &title, QColor &colour) override {
+    QColorDialog dialog(colour, parent);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid()) return false;
+    colour = dialog.selectedColor();
+    return true;
+  }
+};
+
+ColorDialogChooser s_colorDialog;
+ColorChooser *s_currentColor = &s_colorDialog;
+
 }  // namespace
 
 QString QtNameFilter(const FileFilter &filter) {
@@ -80,6 +95,18 @@ QString ChooseOpenFile(QWidget *parent, FileRequest &request) {
 
 QString ChooseSaveFile(QWidget *parent, FileRequest &request) {
   return s_current->SaveFile(parent, request);
+}
+
+ColorChooser &CurrentColorChooser() { return *s_currentColor; }
+
+ColorChooser *SetColorChooser(ColorChooser *chooser) {
+  ColorChooser *previous = s_currentColor;
+  s_currentColor = chooser ? chooser : &s_colorDialog;
+  return previous;
+}
+
+bool ChooseColor(QWidget *parent, const QString &title, QColor &colour) {
+  return s_currentColor->ChooseColor(parent, title, colour);
 }
 
 }  // namespace desktop

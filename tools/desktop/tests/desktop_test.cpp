@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -143,6 +144,37 @@ TEST(FileChooser, DefaultChooserIsAFileDialogWithTitleFiltersAndChoice) {
 
   WhenModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
   EXPECT_TRUE(desktop::ChooseSaveFile(nullptr, request).isEmpty());
+}
+
+TEST(FileChooser, DefaultColourChooserIsTheColourDialog) {
+  const struct {
+    bool accept;
+    QColor picked, expected;
+  } cases[] = {
+      {true, QColor(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56)},
+      {false, QColor(0x12, 0x34, 0x56), QColor(Qt::white)},
+  };
+  for (const auto &c : cases) {
+    QColor colour(Qt::white);
+    QString title;
+    QColor preset;
+    WhenModal([&](QWidget *w) {
+      auto *dialog = qobject_cast<QColorDialog *>(w);
+      ASSERT_NE(dialog, nullptr);
+      title = dialog->windowTitle();
+      preset = dialog->currentColor();
+      dialog->setCurrentColor(c.picked);
+      if (c.accept) {
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    });
+    EXPECT_EQ(desktop::ChooseColor(nullptr, "Choose color", colour), c.accept);
+    EXPECT_EQ(title, "Choose color");
+    EXPECT_EQ(preset, QColor(Qt::white));
+    EXPECT_EQ(colour, c.expected);
+  }
 }
 
 /*---- Status bar ----*/

@@ -1,10 +1,11 @@
-// Open and save file dialogs behind an interface that tests replace.
+// Open and save file dialogs, and the colour chooser, behind interfaces that tests replace.
 //
 // Filters are given the way the programs document them: a label and a ';'-separated
 // pattern list ("Image file (*.bmp, *.gif)", "*.bmp;*.gif"). "*.*" means every file, also
 // names without a dot.
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -56,5 +57,29 @@ QString ChooseSaveFile(QWidget *parent, FileRequest &request);
 
 // The QFileDialog name filter of `filter` ("Image file (*.bmp *.gif)").
 QString QtNameFilter(const FileFilter &filter);
+
+class ColorChooser {
+ public:
+  virtual ~ColorChooser() = default;
+  // Returns false when the user cancelled; `colour` is then unchanged.
+  virtual bool ChooseColor(QWidget *parent, const QString &title, QColor &colour) = 0;
+};
+
+// QColorDialog, centred on `parent`, unless SetColorChooser() installed another.
+ColorChooser &CurrentColorChooser();
+ColorChooser *SetColorChooser(ColorChooser *chooser);
+
+class ScopedColorChooser {
+ public:
+  explicit ScopedColorChooser(ColorChooser *c) : previous_(SetColorChooser(c)) {}
+  ~ScopedColorChooser() { SetColorChooser(previous_); }
+  ScopedColorChooser(const ScopedColorChooser &) = delete;
+  ScopedColorChooser &operator=(const ScopedColorChooser &) = delete;
+
+ private:
+  ColorChooser *previous_;
+};
+
+bool ChooseColor(QWidget *parent, const QString &title, QColor &colour);
 
 }  // namespace desktop
