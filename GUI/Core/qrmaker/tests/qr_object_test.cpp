@@ -78,9 +78,11 @@ TEST_F(QrObject, BlockLayoutAndPixels) {
     {"0123456789", 2, 3, 0, 1},
     {"version seven", 1, 2, 7, 7},
   };
+  CreateDisplay(200);
   for (const auto &C : aCases) {
     GUI_HMEM h = GUI_QR_Create(C.pText, C.PixelSize, C.Level, C.Version);
     ASSERT_NE(h, 0) << C.pText;
+    GUI_QR_Draw(h, 5, 5);
     int Width = 17 + 4 * C.ExpVersion, Size = Width * C.PixelSize, Bpl = (Size + 7) / 8;
     GUI_QR_INFO Info = {-1, -1, -1};
     GUI_QR_GetInfo(h, &Info);
