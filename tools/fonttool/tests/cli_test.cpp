@@ -25,7 +25,10 @@ std::string Quote(const std::string &s) {
 
 Result RunTool(const std::string &dir, const std::vector<std::string> &args, const std::string &ini) {
   WriteAll(dir + "/settings.ini", "[Settings]\n" + ini);
-  std::string cmd = "cd " + Quote(dir) + " && GLYPHMOLD_SETTINGS=" + Quote(dir + "/settings.ini") +
+  // Sanitizer builds: the summary of suppressed leaks must not count as console output.
+  const char *lsan = std::getenv("LSAN_OPTIONS");
+  std::string env = lsan && *lsan ? "LSAN_OPTIONS=" + Quote(std::string(lsan) + ":print_suppressions=0") + " " : "";
+  std::string cmd = "cd " + Quote(dir) + " && " + env + "GLYPHMOLD_SETTINGS=" + Quote(dir + "/settings.ini") +
                     " XDG_STATE_HOME=" + Quote(dir + "/state") + " " + Quote(GLYPHMOLD_EXE);
   for (const std::string &a : args) cmd += " " + Quote(a);
   cmd += " >" + Quote(dir + "/stdout") + " 2>" + Quote(dir + "/stderr") + " </dev/null";

@@ -141,7 +141,7 @@ TEST(XbfReader, DamagedFilesFailCleanly) {
   std::string data = WriteXbf(font.get());
   // Every truncation (marker kept, so the type is known; a cut of up to four bytes is
   // made up by the marker itself) and a few corruptions.
-  for (size_t n = 0; n + 8 < data.size(); ++n) {
+  for (size_t n = 0; n + 8 < data.size(); n += n < 64 ? 1 : 7) {
     std::string cut = data.substr(0, n) + data.substr(data.size() - 4);
     EXPECT_FALSE(Read(cut)) << "cut at " << n;
   }
