@@ -144,7 +144,7 @@ CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPale
     }
   } else {
     const bool preserve = s_options.PreserveTrans != 0;
-    CvtNearestFinder finder(pPalette);
+    CvtNearestFinder finder(pPalette, int64_t(xSize) * ySize >= (int64_t(1) << 20));
     for (int y = 0; y < ySize; ++y) {
       RowStatus("Converting image, line %d/%d", y, ySize);
       const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);

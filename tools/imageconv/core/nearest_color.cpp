@@ -35,7 +35,7 @@ int FindNearestColor(CVT_COLOR Color, const CVT_PALETTE *pPalette) {
   return best;
 }
 
-CvtNearestFinder::CvtNearestFinder(const CVT_PALETTE *pPalette)
+CvtNearestFinder::CvtNearestFinder(const CVT_PALETTE *pPalette, bool PerColourCache)
     : NumEntries_(pPalette->NumEntries),
       CellStart_(size_t(kCellsPerAxis) * kCellsPerAxis * kCellsPerAxis, -1),
       CellCount_(CellStart_.size(), 0) {
@@ -44,6 +44,10 @@ CvtNearestFinder::CvtNearestFinder(const CVT_PALETTE *pPalette)
     aRgb_[i][0] = int32_t(c & 0xFF);
     aRgb_[i][1] = int32_t((c >> 8) & 0xFF);
     aRgb_[i][2] = int32_t((c >> 16) & 0xFF);
+  }
+  if (PerColourCache) {
+    Known_.assign(size_t(1) << 18, 0);
+    Lut_.resize(size_t(1) << 24);
   }
 }
 
@@ -82,7 +86,7 @@ const uint8_t *CvtNearestFinder::Candidates(int Cell, int *pNum) {
   return Pool_.data() + CellStart_[size_t(Cell)];
 }
 
-int CvtNearestFinder::Find(CVT_COLOR Color) {
+int CvtNearestFinder::Search(CVT_COLOR Color) {
   int r = int(Color & 0xFF), g = int((Color >> 8) & 0xFF), b = int((Color >> 16) & 0xFF);
   int cell =
       (r >> kCellBits) + kCellsPerAxis * ((g >> kCellBits) + kCellsPerAxis * (b >> kCellBits));

@@ -17,17 +17,29 @@ int FindNearestColor(CVT_COLOR Color, const CVT_PALETTE *pPalette);
 // entries that can be nearest for some colour inside it.
 class CvtNearestFinder {
  public:
-  explicit CvtNearestFinder(const CVT_PALETTE *pPalette);
-  int Find(CVT_COLOR Color);
+  // PerColourCache: also remember the answer for every colour met (18 MB), which pays for
+  // images of a million pixels and more.
+  explicit CvtNearestFinder(const CVT_PALETTE *pPalette, bool PerColourCache = false);
+  int Find(CVT_COLOR Color) {
+    if (Known_.empty()) return Search(Color);
+    uint32_t c = Color & 0xFFFFFF;
+    uint64_t bit = uint64_t(1) << (c & 63);
+    if (Known_[c >> 6] & bit) return Lut_[c];
+    Known_[c >> 6] |= bit;
+    return Lut_[c] = uint8_t(Search(c));
+  }
 
  private:
   static constexpr int kCellBits = 3;  // 8 x 8 x 8 colours per cell
   static constexpr int kCellsPerAxis = 256 >> kCellBits;
   const uint8_t *Candidates(int Cell, int *pNum);
+  int Search(CVT_COLOR Color);
 
   int NumEntries_;
   int32_t aRgb_[256][3];
   std::vector<int32_t> CellStart_;  // -1: not built; else offset into Pool_
   std::vector<uint16_t> CellCount_;
   std::vector<uint8_t> Pool_;
+  std::vector<uint64_t> Known_;  // one bit per colour whose answer is in Lut_
+  std::vector<uint8_t> Lut_;
 };

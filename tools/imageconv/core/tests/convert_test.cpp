@@ -148,11 +148,12 @@ TEST(Nearest, FinderEqualsPlainScan) {
       uint32_t r = rng.Next();
       pal.aColor[i] = trial % 2 ? (r & 0x00C0C0C0) : (r & 0xFFFFFF);
     }
-    CvtNearestFinder finder(&pal);
+    CvtNearestFinder finder(&pal, trial % 3 == 0);
     for (int i = 0; i < 40000; ++i) {
       CVT_COLOR c = rng.Next();
       if (i % 2) c &= 0xE0E0E0;
       ASSERT_EQ(finder.Find(c), FindNearestColor(c, &pal)) << std::hex << c << " trial " << trial;
+      ASSERT_EQ(finder.Find(c), FindNearestColor(c, &pal)) << "again";
     }
   }
 }
