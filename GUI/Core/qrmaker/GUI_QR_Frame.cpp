@@ -34,7 +34,7 @@ static void _PutAlignmentPattern(U8 *pFrame, int Width, int xc, int yc) {
   }
 }
 
-static void _CreateFrameSub(U8 *pFrame, int Version) {
+static void _QR_CreateFrameSub(U8 *pFrame, int Version) {
   int Width = GUI_QR__aCapacity[Version].Width;
   int i, x, y;
   memset(pFrame, 0, (size_t)(Width * Width));
@@ -108,7 +108,7 @@ GUI_HMEM GUI_QR__NewFrame(int Version) {
       return 0;
     }
     pDst = GUI_ALLOC_LockH(_apQRFrames[Version]);
-    _CreateFrameSub((U8 *)pDst, Version);
+    _QR_CreateFrameSub((U8 *)pDst, Version);
     GUI_ALLOC_UnlockH(&pDst);
   }
   hFrame = GUI_ALLOC_AllocNoInit(Size);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <qrencode.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -75,6 +77,48 @@ TEST_F(QrLibqrencode, SameSymbolForEveryVersionAndLevel) {
   }
   for (int m = 0; m < 8; m++) {
     EXPECT_GT(NumMasks[m], 0) << "mask " << m << " never compared";
+  }
+}
+
+// Mixed texts: libqrencode's own split weighs the cost of switching back into the
+// previous mode and so may choose other segments than ours. Given our segments, its
+// symbol must again be ours, which leaves the split as the only difference.
+TEST_F(QrLibqrencode, MixedTextsWithOurSegments) {
+  const char *apText[] = {"abc123def4567ghi", "A1b2C3 mixed TEXT 0042", "Tel. +49 (0)30 1234567",
+                          "ISBN 978-3-16-148410-0", "x=1234567890123456789012&y=ABCDEFGHIJKLMNOP"};
+  static unsigned char aDark[177 * 177];
+  for (const char *pText : apText) {
+    for (int Level = 0; Level < 4; Level++) {
+      GUI_ALLOC_Lock();
+      GUI_HMEM hInput = GUI_QR__CreateInput(0, Level);
+      QR_INPUT *pInput = static_cast<QR_INPUT *>(GUI_ALLOC_LockH(hInput));
+      ASSERT_EQ(GUI_QR__SplitString(pText, pInput, QR_SEG_8), 0);
+      QRinput *pRefInput = QRinput_new2(0, kLevels[Level]);
+      ASSERT_NE(pRefInput, nullptr);
+      static const QRencodeMode aMode[4] = {QR_MODE_NUM, QR_MODE_AN, QR_MODE_8, QR_MODE_KANJI};
+      for (GUI_HMEM h = pInput->hFirst; h;) {
+        QR_SEGMENT *pSeg = static_cast<QR_SEGMENT *>(GUI_ALLOC_LockH(h));
+        const U8 *pData = static_cast<const U8 *>(GUI_ALLOC_LockH(pSeg->hData));
+        EXPECT_EQ(QRinput_append(pRefInput, aMode[pSeg->Mode], pSeg->Size, pData), 0);
+        GUI_ALLOC_UnlockH(reinterpret_cast<void **>(const_cast<U8 **>(&pData)));
+        h = pSeg->hNext;
+        GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&pSeg));
+      }
+      GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&pInput));
+      GUI_QR__DeleteInput(hInput);
+      GUI_ALLOC_Unlock();
+      QRcode *pCode = QRcode_encodeInput(pRefInput);
+      QRinput_free(pRefInput);
+      ASSERT_NE(pCode, nullptr);
+      std::vector<unsigned char> Ref(size_t(pCode->width) * size_t(pCode->width));
+      for (size_t i = 0; i < Ref.size(); i++) Ref[i] = pCode->data[i] & 1;
+      int RefVersion = pCode->version, RefWidth = pCode->width;
+      QRcode_free(pCode);
+      int Mask = ((QrTest_ReadFormat(Ref.data(), RefWidth) ^ 0x5412) >> 10) & 7;
+      int Width = 0;
+      ASSERT_EQ(QrTest_Encode(pText, 0, Level, Mask, aDark, &Width), RefVersion);
+      EXPECT_EQ(memcmp(aDark, Ref.data(), Ref.size()), 0) << '"' << pText << "\" level " << Level;
+    }
   }
 }
 
