@@ -157,6 +157,54 @@ int   GUI_MEMDEV_GetXPos(GUI_MEMDEV_Handle hMem);
 int   GUI_MEMDEV_GetYPos(GUI_MEMDEV_Handle hMem);
 int   GUI_MEMDEV_GetBitsPerPixel(GUI_MEMDEV_Handle hMem);
 
+/*---- Pointer and multi-touch input ----*/
+
+/* Pointer state; also the data of the pointer messages, in window coordinates. */
+typedef struct {
+  I32 x, y;
+  U8 Pressed;
+  U8 Layer;
+} GUI_PID_STATE;
+
+/* Stores the pointer state for the window manager's next pass. */
+void GUI_PID_StoreState(const GUI_PID_STATE *pState);
+/* The last state stored. */
+void GUI_PID_GetCurrentState(GUI_PID_STATE *pState);
+
+#define GUI_MTOUCH_FLAG_DOWN 1
+#define GUI_MTOUCH_FLAG_MOVE 2
+#define GUI_MTOUCH_FLAG_UP   4
+
+/* One touch point. */
+typedef struct {
+  I32 x;
+  I32 y;
+  U32 Id;
+  U16 Flags; /* GUI_MTOUCH_FLAG_* */
+} GUI_MTOUCH_INPUT;
+
+/* One multi-touch event: its points are read with GUI_MTOUCH_GetTouchInput. */
+typedef struct {
+  int LayerIndex;
+  unsigned NumPoints;
+  I32 TimeStamp;  /* GUI_GetTime() when stored */
+  U32 hInput;     /* the queue's reference to the points */
+} GUI_MTOUCH_EVENT;
+
+#define GUI_MTOUCH_MAX_POINTS 10
+
+/* Queues a copy of the event and its NumPoints points (at most GUI_MTOUCH_MAX_POINTS are
+   kept). When the queue is full the oldest event is dropped. */
+void GUI_MTOUCH_StoreEvent(const GUI_MTOUCH_EVENT *pEvent, const GUI_MTOUCH_INPUT *pInput);
+/* Non-zero when no event is queued. */
+int  GUI_MTOUCH_IsEmpty(void);
+/* Takes the oldest event: 0 done, 1 queue empty. Its points stay readable until the next
+   call. */
+int  GUI_MTOUCH_GetEvent(GUI_MTOUCH_EVENT *pEvent);
+/* Point Index of the event last taken: 0 done, 1 no such point. */
+int  GUI_MTOUCH_GetTouchInput(const GUI_MTOUCH_EVENT *pEvent, GUI_MTOUCH_INPUT *pBuffer, unsigned Index);
+void GUI_MTOUCH_Enable(int OnOff);
+
 /*---- Multiple buffering ----*/
 
 typedef struct {

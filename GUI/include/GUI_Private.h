@@ -54,6 +54,28 @@ GUI_DEVICE *GUI__GetpDevice(void);
 int GUI__ConvertColor2Index(const LCD_COLOR *pColor, int NumItems, U8 BitsPerPixel,
                             const LCD_API_COLOR_CONV *pColorConvAPI, void *pResult);
 
+/* Reads a 16-bit value, low byte first, and advances *ppData by 2. */
+U16 GUI__Read16(const U8 **ppData);
+
+/*---- Rotated output ----*/
+
+/* Operations the core uses for text drawn in another orientation. */
+typedef struct {
+  void (*pfDrawBitmap)(int x0, int y0, int xSize, int ySize, int xMul, int yMul, int BitsPerPixel,
+                       int BytesPerLine, const U8 *pPixel, const LCD_PIXELINDEX *pTrans);
+  void (*pfRect2TextRect)(GUI_RECT *pRect);
+  void (*pfTransformRect)(GUI_RECT *pRect);
+} tLCD_APIList;
+
+/* The current text rectangle (screen coordinates). */
+extern GUI_RECT GUI_RectDispString;
+
+/* Anti-aliased pixel in the foreground colour at device (x, y), clipped: Intens 0 leaves
+   the pixel, the maximum sets the colour, values between mix the colour with the pixel. */
+typedef void (*tLCD_SetPixelAA)(int x, int y, U8 Intens);
+/* The function for BitsPerPixel 2 and 4 (Intens 0..15) or 8 (0..255); NULL otherwise. */
+tLCD_SetPixelAA LCD__GetPfSetPixel(int BitsPerPixel);
+
 /* Per channel (Color * Intens + BkColor * (255 - Intens) + 127) / 255; result opaque. */
 extern LCD_COLOR (*GUI__pfMixColors)(LCD_COLOR Color, LCD_COLOR BkColor, U8 Intens);
 

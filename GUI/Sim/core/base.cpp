@@ -46,6 +46,7 @@ void SIM_Reset(void) {
   SIM__ResetAlloc();
   SIM__ResetDraw();
   SIM__ResetColorConv();
+  SIM__ResetInput();
   SIM__ResetBase();
 }
 

@@ -4,6 +4,7 @@
  */
 #include <string.h>
 
+#include "WM.h"
 #include "sim_internal.h"
 
 static GUI_CONTEXT _Context;
@@ -235,4 +236,48 @@ void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
   pDevice->pDeviceAPI->pfDrawBitmap(pDevice, cx0 - Diff, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1, Bpp,
                                     pBitmap->BytesPerLine, p, Diff, pTrans);
   GUI_pContext->DrawMode = Mode;
+}
+
+/*---- Anti-aliased pixels and the text rectangle ----*/
+
+GUI_RECT GUI_RectDispString;
+
+static void _SetPixelAA(int x, int y, unsigned Intens, unsigned Max) {
+  const GUI_RECT *c = &GUI_pContext->ClipRect;
+  GUI_DEVICE *pDevice = GUI__GetpDevice();
+  if (!pDevice || Intens == 0 || x < c->x0 || x > c->x1 || y < c->y0 || y > c->y1) {
+    return;
+  }
+  if (Intens >= Max) {
+    pDevice->pDeviceAPI->pfSetPixelIndex(pDevice, x, y, *GUI_pContext->LCD_pColorIndex);
+    return;
+  }
+  const LCD_API_COLOR_CONV *pConv = pDevice->pColorConvAPI;
+  LCD_COLOR Bk = pConv->pfIndex2Color(pDevice->pDeviceAPI->pfGetPixelIndex(pDevice, x, y));
+  LCD_COLOR Fg = pConv->pfIndex2Color(*GUI_pContext->LCD_pColorIndex);
+  LCD_COLOR Mixed = GUI__pfMixColors(Fg, Bk, (U8)(Intens * 255 / Max));
+  pDevice->pDeviceAPI->pfSetPixelIndex(pDevice, x, y, pConv->pfColor2Index(Mixed));
+}
+
+static void _SetPixelAA4(int x, int y, U8 Intens) { _SetPixelAA(x, y, Intens, 15); }
+static void _SetPixelAA8(int x, int y, U8 Intens) { _SetPixelAA(x, y, Intens, 255); }
+
+tLCD_SetPixelAA LCD__GetPfSetPixel(int BitsPerPixel) {
+  switch (BitsPerPixel) {
+  case 2:
+  case 4: return _SetPixelAA4;
+  case 8: return _SetPixelAA8;
+  default: return NULL;
+  }
+}
+
+/* Without windows the selected window is the device. */
+void WM_GetWindowRect(GUI_RECT *pRect) {
+  GUI_DEVICE *pDevice = GUI__GetpDevice();
+  if (!pRect) return;
+  if (pDevice) {
+    pDevice->pDeviceAPI->pfGetRect(pDevice, pRect);
+  } else {
+    pRect->x0 = pRect->y0 = pRect->x1 = pRect->y1 = 0;
+  }
 }

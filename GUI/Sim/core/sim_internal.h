@@ -14,6 +14,7 @@ void SIM__ResetMemdev(void);
 void SIM__ResetMultibuf(void);
 void SIM__ResetFB(void);
 void SIM__ResetColorConv(void);
+void SIM__ResetInput(void);
 /* Recomputes the colour indices and the clip rectangle after the device changed. */
 void SIM__UpdateContext(void);
 

@@ -7,6 +7,7 @@
 #define SIM_H
 
 #include "GUI_Private.h"
+#include "WM.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -111,6 +112,12 @@ typedef struct {
 
 int SIM_MultibufGetNumCalls(void);
 const SIM_MULTIBUF_CALL *SIM_MultibufGetCall(int Index);
+
+/*---- Input log ----*/
+
+/* Every GUI_PID_StoreState since reset, oldest first (the first 256). */
+int SIM_PIDGetNumStates(void);
+const GUI_PID_STATE *SIM_PIDGetState(int Index);
 
 /*---- Colour conversion path ----
    Decline 1 makes GUI__ConvertColor2Index return 0 so callers take the bulk path. */

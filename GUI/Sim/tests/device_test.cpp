@@ -238,3 +238,63 @@ TEST_F(SimDraw, RecorderLogsOperationsAndColourBoundarySwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimDraw, AntiAliasedPixelsMixWithWhatIsThere) {
+  GUI_DEVICE *pDisplay = SIM_CreateDisplay(0, 4, 1, 32, &LCD_API_ColorConv_8888);
+  struct Case { int Bpp; U8 Intens; U32 Expect; };
+  // Foreground white over black: per channel (255 * I + 127) / 255 with I scaled to 0..255.
+  const Case aCase[] = {{2, 0, 0x000000}, {4, 15, 0xFFFFFF}, {4, 5, 0x555555}, {8, 128, 0x808080},
+                        {8, 255, 0xFFFFFF}, {8, 1, 0x010101}};
+  for (const Case &c : aCase) {
+    GUI_SetBkColor(0x000000);
+    GUI_Clear();
+    GUI_SetColor(0xFFFFFF);
+    tLCD_SetPixelAA pf = LCD__GetPfSetPixel(c.Bpp);
+    ASSERT_NE(pf, nullptr);
+    pf(1, 0, c.Intens);
+    pf(7, 0, 255);  // outside the clip: nothing happens
+    EXPECT_EQ(SIM_FB_GetPixels(pDisplay)[1], c.Expect) << c.Bpp << " " << int(c.Intens);
+  }
+  EXPECT_EQ(LCD__GetPfSetPixel(1), nullptr);
+}
+
+TEST_F(SimDraw, MultiTouchQueueKeepsOrderAndThePointsOfTheLastEvent) {
+  EXPECT_TRUE(GUI_MTOUCH_IsEmpty());
+  GUI_MTOUCH_EVENT e = {0, 2, 0, 0};
+  GUI_MTOUCH_INPUT aIn[2] = {{10, 20, 7, GUI_MTOUCH_FLAG_DOWN}, {30, 40, 8, GUI_MTOUCH_FLAG_MOVE}};
+  GUI_MTOUCH_StoreEvent(&e, aIn);
+  SIM_AdvanceTime(5);
+  e.NumPoints = 1;
+  aIn[0].Flags = GUI_MTOUCH_FLAG_UP;
+  GUI_MTOUCH_StoreEvent(&e, aIn);
+  GUI_MTOUCH_EVENT Got;
+  GUI_MTOUCH_INPUT In;
+  ASSERT_EQ(GUI_MTOUCH_GetEvent(&Got), 0);
+  EXPECT_EQ(Got.NumPoints, 2u);
+  EXPECT_EQ(Got.TimeStamp, 0);
+  ASSERT_EQ(GUI_MTOUCH_GetTouchInput(&Got, &In, 1), 0);
+  EXPECT_EQ(In.x, 30);
+  EXPECT_EQ(In.Id, 8u);
+  EXPECT_EQ(GUI_MTOUCH_GetTouchInput(&Got, &In, 2), 1);
+  GUI_MTOUCH_EVENT Old = Got;
+  ASSERT_EQ(GUI_MTOUCH_GetEvent(&Got), 0);
+  EXPECT_EQ(Got.TimeStamp, 5);
+  ASSERT_EQ(GUI_MTOUCH_GetTouchInput(&Got, &In, 0), 0);
+  EXPECT_EQ(In.Flags, GUI_MTOUCH_FLAG_UP);
+  EXPECT_EQ(GUI_MTOUCH_GetTouchInput(&Old, &In, 0), 1) << "points of an older event are gone";
+  EXPECT_EQ(GUI_MTOUCH_GetEvent(&Got), 1);
+  const U8 aBytes[] = {0x34, 0x12, 0xFF};
+  const U8 *p = aBytes;
+  EXPECT_EQ(GUI__Read16(&p), 0x1234);
+  EXPECT_EQ(p, aBytes + 2);
+  GUI_PID_STATE s = {3, 4, 1, 0};
+  GUI_PID_StoreState(&s);
+  GUI_PID_STATE Cur;
+  GUI_PID_GetCurrentState(&Cur);
+  EXPECT_EQ(Cur.y, 4);
+  EXPECT_EQ(SIM_PIDGetNumStates(), 1);
+}
+
+}  // namespace
