@@ -1,8 +1,9 @@
 // Encoder checks that run on the host and on the emulated Cortex-M4: error-correcting
 // codes, function patterns, masks and penalties on hand-made matrices, segmentation,
-// symbols made by qrencode, and allocation failures at every step.
+// symbols made by qrencode, allocation failures at every step, and the object block.
 #include <string.h>
 
+#include "GUI_QR.h"
 #include "Sim.h"
 #include "plaintest.h"
 #include "qr_golden.h"
@@ -473,6 +474,49 @@ static void TestFailures(void) {
   PT_CHECK(n > 10);
 }
 
+/*---- Objects on the target's own pointer size ----*/
+
+static void TestObjects(void) {
+  // The documented block: bitmap, version, width, palette, two colours, pixel rows.
+  struct Block {
+    GUI_BITMAP Bitmap;
+    I32 Version;
+    I32 Width;
+    GUI_LOGPALETTE Pal;
+    GUI_COLOR aColor[2];
+  };
+  if (sizeof(void *) == 4) {
+    PT_CHECK_EQ(sizeof(Block), 48);
+  }
+  GUI_HMEM h = GUI_QR_Create("ABCDE", 3, QR_LEVEL_M, 0);
+  PT_CHECK(h != 0);
+  GUI_QR_INFO Info = {0, 0, 0};
+  GUI_QR_GetInfo(h, &Info);
+  PT_CHECK_EQ(Info.Version, 1);
+  PT_CHECK_EQ(Info.Width, 21);
+  PT_CHECK_EQ(Info.Size, 63);
+  PT_CHECK_EQ(GUI_ALLOC_GetSize(h), (long)(sizeof(Block) + 63 * 8));
+  GUI_QR_Delete(h);
+  // Every allocation of a creation may fail; nothing stays allocated.
+  int n = 0;
+  for (;; n++) {
+    SIM_AllocFailAfter(n);
+    int Failures = SIM_AllocFailures();
+    h = GUI_QR_Create("Target 0123456789", 1, QR_LEVEL_H, 3);
+    int Refused = SIM_AllocFailures() != Failures;
+    GUI_QR_Delete(h);
+    PT_CHECK_EQ(SIM_AllocLive(), 0);
+    if (!Refused) {
+      PT_CHECK(h != 0);
+      break;
+    }
+  }
+  SIM_AllocFailAfter(-1);
+  PT_CHECK(n > 10);
+  PT_CHECK_EQ(SIM_LockDepth(), 0);
+  PT_CHECK_EQ(SIM_AllocLockDepth(), 0);
+}
+
 int main(void) {
   SIM_Reset();
   TestFormatInformation();
@@ -486,6 +530,7 @@ int main(void) {
   TestGoldenSymbols();
   TestMaskSelection();
   TestFailures();
+  TestObjects();
   PT_CHECK_EQ(SIM_AllocLive(), 0);
   return PT_RESULT();
 }
