@@ -15,7 +15,7 @@ if ! command -v "$qemu" >/dev/null 2>&1; then
   exit 2
 fi
 timeout --foreground -k 5 "$limit" "$qemu" -M mps2-an386 -cpu cortex-m4 \
-  -display none -monitor none -serial none -nodefaults \
+  -display none -monitor none -serial none \
   -semihosting-config enable=on,target=native \
   -kernel "$elf" </dev/null
 rc=$?
