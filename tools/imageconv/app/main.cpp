@@ -1,27 +1,22 @@
-// pixmold: placeholder entry until the command line lands. Loads each named BMP file
-// through the image core and prints what was loaded.
-#include <cstdio>
-#include <string>
-
-#include "hostlib/atomic_file.h"
-#include "image_readers.h"
+// pixmold: the image converter. Runs its command line; without a window (built without
+// Qt, or no display) the run ends after the last command with the exit code set.
+#include "cmdline.h"
+#include "commands.h"
+#include "document.h"
+#include "pixmold_host.h"
 
 int main(int argc, char **argv) {
-  int failures = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string data, error;
-    if (!hostlib::ReadFile(argv[i], data, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      ++failures;
-      continue;
-    }
-    CVT_BITMAP *p = BmpReader_Read(reinterpret_cast<const uint8_t *>(data.data()), data.size());
-    if (!p) {
-      ++failures;
-      continue;
-    }
-    std::printf("%s: %d x %d, %d colours\n", argv[i], p->xSize, p->ySize, p->NumColors);
-    CvtBitmap_Delete(p);
+  HeadlessHost host;
+  Pixmold_SetHost(&host);
+  if (argc < 2 && !host.HasWindow()) {
+    // Nothing to open and nothing to run: say how to use the program.
+    host.ShowHelp(CMDLINE_GetHelpText());
+    return 0;
   }
-  return failures ? 1 : 0;
+  CMDLINE_Start(argc, argv, host, "Pixshaper", "Pixmold.log");
+  if (!CMDLINE_ExitRequested() && host.HasWindow()) host.Run();
+  int code = CMDLINE_GetExitCode();
+  CMDLINE_Shutdown();
+  CvtDoc_Reset();
+  return code;
 }

@@ -1,0 +1,38 @@
+// The program's commands, reached by menu command id from the window's menu and from the
+// command-line queue alike. In batch mode the handlers read their parameters with the
+// CMDLINE_ readers; otherwise they ask the host's dialogs.
+#pragma once
+
+#include <string>
+
+#include "c_bitmap_writer.h"
+
+class PixmoldHost;
+
+// Binds the host that shows dialogs and repaints (kept for the program's lifetime).
+void Pixmold_SetHost(PixmoldHost *pHost);
+
+// Runs the command `id` (command_ids.h). Unknown ids are ignored.
+void Pixmold_ExecCommand(int id);
+
+// Opens an image file and makes it current. False after the reason was reported.
+bool Pixmold_LoadImage(const char *sFileName);
+
+// The save command after the choices are made: validates the name, writes the file of
+// opt.FileType through a temporary file and makes `fileName` the current file name.
+// Palette images written in a format other than 1..7 are converted on a temporary copy,
+// so the current image and the undo history stay as they are. Returns 0, or 1 after
+// reporting the reason (code 8 without an image, code 16 when the file cannot be written).
+int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt);
+
+// saveas file name completion: a missing folder or file name is taken from `reference`
+// (the current image's file), a missing extension follows the file type.
+std::string Pixmold_CompleteFileName(const std::string &name, const std::string &reference,
+                                     int fileType);
+
+// Settings that the writers use (Options menu).
+struct PIXMOLD_SETTINGS {
+  int UseARGB = 0;
+  int BigEndianMode = 0;
+};
+PIXMOLD_SETTINGS &Pixmold_Settings();

@@ -1,0 +1,17 @@
+#include "pixmold_host.h"
+
+#include <cstdio>
+
+void HeadlessHost::MessageBox(const char *text, const char *) { std::fprintf(stderr, "%s\n", text); }
+
+void HeadlessHost::ShowHelp(const std::string &text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    plain += text[i];
+  }
+  std::fputs("Valid command line options:\n", stdout);
+  std::fputs(plain.c_str(), stdout);
+  std::fflush(stdout);
+}

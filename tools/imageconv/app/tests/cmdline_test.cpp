@@ -1,0 +1,325 @@
+// The pixmold executable run as a user runs it: a table of command lines, each in a fresh
+// folder with two small BMP files, checked by exit code, log file, console and the files
+// left behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cmdline.h"
+#include "commands.h"
+#include "document.h"
+
+namespace {
+
+void PutLE(std::string &s, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+// Bottom-up BMP with a 40-byte header: 8 bits with `palette` (0xBBGGRR words), or 24 bits.
+std::string MakeBmp(int w, int h, const std::vector<uint32_t> &palette,
+                    uint32_t (*pixel)(int x, int y)) {
+  const int bits = palette.empty() ? 24 : 8;
+  const int stride = (w * bits / 8 + 3) & ~3;
+  const uint32_t offset = 14 + 40 + 4 * uint32_t(palette.size());
+  std::string s = "BM";
+  PutLE(s, offset + uint32_t(stride * h), 4);
+  PutLE(s, 0, 4);
+  PutLE(s, offset, 4);
+  PutLE(s, 40, 4);
+  PutLE(s, uint32_t(w), 4);
+  PutLE(s, uint32_t(h), 4);
+  PutLE(s, 1, 2);
+  PutLE(s, uint32_t(bits), 2);
+  PutLE(s, 0, 4);
+  PutLE(s, uint32_t(stride * h), 4);
+  PutLE(s, 0, 4);
+  PutLE(s, 0, 4);
+  PutLE(s, uint32_t(palette.size()), 4);
+  PutLE(s, 0, 4);
+  for (uint32_t c : palette) PutLE(s, (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16, 4);
+  for (int y = h - 1; y >= 0; --y) {
+    std::string row;
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = pixel(x, y);
+      if (bits == 8) {
+        row += char(v);
+      } else {
+        row += char(v >> 16 & 0xFF);  // blue, green, red
+        row += char(v >> 8 & 0xFF);
+        row += char(v & 0xFF);
+      }
+    }
+    row.resize(size_t(stride), '\0');
+    s += row;
+  }
+  return s;
+}
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct RunResult {
+  int code;
+  std::string out, err, log;
+};
+
+class PixmoldRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pixmold_cli_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    base_ = tmpl;
+  }
+  void TearDown() override {
+    if (!HasFailure()) std::system(("rm -rf '" + base_ + "'").c_str());
+  }
+
+  // A fresh folder with img/pal10.bmp (12 x 6, 10 colours, entry 3 pure red) and
+  // img/tc200.bmp (200 x 10, true colour).
+  std::string NewFolder() {
+    std::string dir = base_ + "/run" + std::to_string(++runs_);
+    mkdir(dir.c_str(), 0777);
+    mkdir((dir + "/img").c_str(), 0777);
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 10; ++i) palette.push_back(i == 3 ? 0x0000FF : 0x101010 * i + 0x20);
+    std::ofstream(dir + "/img/pal10.bmp", std::ios::binary)
+        << MakeBmp(12, 6, palette, [](int x, int y) { return uint32_t((x + y) % 10); });
+    std::ofstream(dir + "/img/tc200.bmp", std::ios::binary)
+        << MakeBmp(200, 10, {}, [](int x, int y) { return uint32_t(x * 0x010203 + y * 0x0F0000); });
+    return dir;
+  }
+
+  RunResult Run(const std::string &dir, const std::string &args, const std::string &prefix = "") {
+    std::string command = "cd '" + dir + "' && " + prefix + "'" PIXMOLD_EXE "' " + args +
+                          " > stdout.txt 2> stderr.txt";
+    int status = std::system(command.c_str());
+    RunResult r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(dir + "/stdout.txt");
+    r.err = ReadAll(dir + "/stderr.txt");
+    r.log = ReadAll(dir + "/Pixmold.log");
+    return r;
+  }
+
+  std::string base_;
+  int runs_ = 0;
+};
+
+const char *const kNoLog = "<missing>";
+
+TEST_F(PixmoldRun, CommandLineTable) {
+  const std::string longName(258, 'n');
+  struct Case {
+    std::string args;
+    int code;
+    std::string log;       // exact log text
+    std::string errPart;   // part of standard error ("" for empty)
+    std::string file;      // a file that must exist afterwards ("" for none)
+    std::string filePart;  // text that file must contain
+    std::string absent;    // a file that must not exist
+  } cases[] = {
+      // Typical road and defaults: a 10-colour image becomes a 4-bit file beside the image.
+      {"img/pal10.bmp -saveaslogo.c,1 -exit", 0, kNoLog, "", "img/logo.c",
+       "extern GUI_CONST_STORAGE GUI_BITMAP bmlogo;", ""},
+      {"img/pal10.bmp -saveaslogo.c,1 -exit", 0, kNoLog, "", "img/logo.c", "  4, // BitsPerPixel", ""},
+      {"img/tc200.bmp -convertintobestpalette -saveasout.c,1,7 -exit", 0, kNoLog, "", "img/out.c",
+       "GUI_DRAW_RLE8", ""},
+      // FORMAT and NOPALETTE checks.
+      {"img/tc200.bmp -saveasx.c,1,8,0 -exit", 14, "Parameter NOPALETTE must be set to 1.", "", "",
+       "", "img/x.c"},
+      {"img/tc200.bmp -saveasx.c,1,3 -exit", 2, "Illegal FORMAT parameter.", "", "", "", "img/x.c"},
+      {"img/tc200.bmp -saveasx.c,1,14 -exit", 2, "Illegal FORMAT parameter.", "", "", "", ""},
+      {"img/tc200.bmp -saveasx.c,1,1000 -exit", 2, "Illegal FORMAT parameter.", "", "", "", ""},
+      {"img/tc200.bmp -saveasx.c,1,5 -exit", 12, "FORMAT does not match image.", "", "", "",
+       "img/x.c"},
+      {"img/pal10.bmp -saveasx.c,1,2 -exit", 12, "FORMAT does not match image.", "", "", "", ""},
+      {"img/pal10.bmp -saveasx.c,1,4, -exit", 15, "Parameter NOPALETTE is invalid.", "", "", "", ""},
+      {"img/pal10.bmp -saveasx.c,1,4,2 -exit", 13, "Illegal NOPALETTE parameter.", "", "", "", ""},
+      {"img/pal10.bmp -saveasx.c,1,4,1 -exit", 0, kNoLog, "", "img/x.c", "  NULL\r\n};", ""},
+      {"img/pal10.bmp -saveasx.c,5 -exit", 11, "Illegal TYPE parameter.", "", "", "", ""},
+      {"img/pal10.bmp -saveasx.c -exit", 10, "Invalid separator.", "", "", "", ""},
+      {"-saveasx.c,1 -exit", 9, "An image needs to be opened before it can be saved.", "", "", "",
+       "x.c"},
+      // A palette image saved in a true-colour format stays the current palette image.
+      {"img/pal10.bmp -saveasa.c,1,8 -saveasb.c,1 -exit", 0, kNoLog, "", "img/b.c",
+       "  4, // BitsPerPixel", ""},
+      {"img/pal10.bmp -saveasa.c,1,8 -exit", 0, kNoLog, "", "img/a.c", "GUI_DRAW_BMP565", ""},
+      // scale, transparency, prefix matching.
+      {"img/tc200.bmp -scale50%,20 -saveass.c,1 -exit", 0, kNoLog, "", "img/s.c",
+       "  100, // xSize\r\n  20, // ySize", ""},
+      {"img/pal10.bmp -transparency0000FF -saveast.c,1 -exit", 0, kNoLog, "", "img/t.c",
+       "#if (GUI_USE_ARGB == 0)\r\n  0x0000FF, ", ""},
+      {"img/pal10.bmp -transparency0000FF -saveast.c,1 -exit", 0, kNoLog, "", "img/t.c",
+       "  1,   // Has transparency", ""},
+      {"img/pal10.bmp -convertintogray4x -saveasg.c,1 -exit", 0, kNoLog, "", "img/g.c",
+       "  2, // BitsPerPixel", ""},
+      // Bad command lines run nothing and report code 2.
+      {"img/pal10.bmp -Help -saveasx.c,1 -exit", 3,
+       "\"-Help\" is not a valid command !Error during command line parsing.", "", "", "", "img/x.c"},
+      {"img/pal10.bmp img/tc200.bmp -exit", 3,
+       "\"img/tc200.bmp\" is not a valid command !Error during command line parsing.", "", "", "", ""},
+      {"img/pal10.bmp -Help", 3,
+       "\"-Help\" is not a valid command !Error during command line parsing.",
+       "\"-Help\" is not a valid command !\nError during command line parsing.\n", "", "", ""},
+      // Messages are glued in the log; the last one sets the code.
+      {"img/tc200.bmp -saveasx.c,1,3 -saveasx.c,1,8,0 -exit", 14,
+       "Illegal FORMAT parameter.Parameter NOPALETTE must be set to 1.", "", "", "", ""},
+      // Without exit and without a window: errors also on standard error, code kept.
+      {"img/tc200.bmp -saveasx.c,1,3", 2, "Illegal FORMAT parameter.", "Illegal FORMAT parameter.\n",
+       "", "", ""},
+      // exit ends the program after the queue, not in its middle.
+      {"img/pal10.bmp -exit -saveasy.c,1", 0, kNoLog, "", "img/y.c", "bmy", ""},
+      {"img/pal10.bmp -hide -saveash.c,1 -exit", 0, kNoLog, "", "img/h.c", "bmh", ""},
+      // Parameter readers: range checks, overflow, bad digits.
+      {"img/tc200.bmp -scale50%,0 -exit", 26, "Illegal size.", "", "", "", ""},
+      {"img/tc200.bmp -scale4096,10 -exit", 26, "Illegal size.", "", "", "", ""},
+      {"img/tc200.bmp -scale99999999999999999999,10 -exit", 26, "Illegal size.", "", "", "", ""},
+      {"img/tc200.bmp -scale2147483647%,10 -exit", 26, "Illegal size.", "", "", "", ""},
+      {"img/tc200.bmp -scale50%20 -exit", 10, "Invalid separator.", "", "", "", ""},
+      {"img/tc200.bmp -scaleab,10 -exit", 24, "Not a decimal value.", "", "", "", ""},
+      {"img/tc200.bmp -scale,10 -exit", 10, "Invalid separator.", "", "", "", ""},
+      {"img/tc200.bmp -scale -exit", 25, "Missing value.", "", "", "", ""},
+      {"img/tc200.bmp -reducecolors256 -exit", 27, "Illegal number of colors.", "", "", "", ""},
+      {"img/tc200.bmp -transparency0000FF -exit", 18, "No palette. Transparency can not be create.",
+       "", "", "", ""},
+      {"img/pal10.bmp -transparency-FF -exit", 19,
+       "Color needs to be of a value between 0x000000 and 0xFFFFFF.", "", "", "", ""},
+      {"img/pal10.bmp -transparency1000000 -exit", 19,
+       "Color needs to be of a value between 0x000000 and 0xFFFFFF.", "", "", "", ""},
+      {"img/pal10.bmp -transparency0x0000FF -exit", 4, "The passed parameter is not a hex value.", "",
+       "", "", ""},
+      {"img/pal10.bmp -transparency -exit", 5, "Hex value missing.", "", "", "", ""},
+      {"img/pal10.bmp -transparency123456 -exit", 20, "Color could not be found in the image.", "",
+       "", "", ""},
+      // Output names are checked before anything is created.
+      {"img/pal10.bmp -saveas---.c,1 -exit", 1, "Illegal identifier", "", "", "", "img/---.c"},
+      {"img/pal10.bmp -saveas" + longName + ",1 -exit", 1, "Path is too long", "", "", "",
+       "img/" + longName + ".c"},
+      {"img/pal10.bmp -saveas" + std::string(260, 'n') + ",1 -exit", 6, "String too long.", "", "",
+       "", ""},
+      {"img/pal10.bmp -saveasnofolder/x.c,1 -exit", 17, "Invalid file handle.", "", "", "",
+       "nofolder"},
+      // "/" options, and absolute file names that are not options.
+      {"\"$PWD/img/pal10.bmp\" /saveasz.c,1 /exit", 0, kNoLog, "", "img/z.c", "bmz", ""},
+      {"img/missing.bmp -saveasx.c,1 -exit", 9,
+       "File not found.An image needs to be opened before it can be saved.", "", "", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string dir = NewFolder();
+    RunResult r = Run(dir, c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.log, c.log);
+    if (c.errPart.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+    }
+    if (!c.file.empty()) {
+      EXPECT_NE(ReadAll(dir + "/" + c.file).find(c.filePart), std::string::npos) << c.file;
+    }
+    if (!c.absent.empty()) {
+      struct stat st;
+      EXPECT_NE(stat((dir + "/" + c.absent).c_str(), &st), 0) << c.absent;
+    }
+    // No temporary file is ever left behind.
+    EXPECT_EQ(std::system(("ls -a '" + dir + "/img' | grep -q '\\.tmp' ").c_str()) == 0, false);
+  }
+}
+
+TEST_F(PixmoldRun, HelpGoesToStandardOutput) {
+  std::string dir = NewFolder();
+  RunResult r = Run(dir, "-help -exit");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.log, kNoLog);
+  EXPECT_NE(r.out.find("-saveas\t\t\t<FNAME>,<TYPE>[,<FORMAT>[,<NOPALETTE>]]\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\t\t\t\t 10 \t- High color (555)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("-?\t\t\t\tDisplays this box\n"), std::string::npos);
+}
+
+TEST_F(PixmoldRun, QueueLimits) {
+  std::string dir = NewFolder();
+  std::string twenty;
+  for (int i = 0; i < 19; ++i) twenty += " -fliph";
+  RunResult ok = Run(dir, "img/pal10.bmp" + twenty + " -saveasq.c,1");
+  EXPECT_EQ(ok.code, 0);
+  EXPECT_NE(ReadAll(dir + "/img/q.c").find("bmq"), std::string::npos);
+  RunResult over = Run(dir, "img/pal10.bmp" + twenty + " -fliph -saveasr.c,1 -exit");
+  EXPECT_EQ(over.code, 3);
+  EXPECT_EQ(over.log, "Too many commands: at most 20 can be given.Error during command line parsing.");
+  EXPECT_EQ(ReadAll(dir + "/img/r.c"), "<missing>");
+  std::string dir2 = NewFolder();
+  RunResult longParam = Run(dir2, "img/pal10.bmp -scale" + std::string(500, '1') + " -exit");
+  EXPECT_EQ(longParam.code, 3);
+  EXPECT_EQ(longParam.log, "Parameter of \"-scale\" is too long (at most 499 characters)."
+                           "Error during command line parsing.");
+}
+
+TEST_F(PixmoldRun, WriteErrorKeepsTheOldFile) {
+  std::string dir = NewFolder();
+  std::ofstream(dir + "/img/big.c") << "old contents";
+  // A file size limit makes the writes fail as on a full disk.
+  RunResult r = Run(dir, "img/tc200.bmp -saveasbig.c,1,16 -exit", "trap '' XFSZ; ulimit -f 8; ");
+  EXPECT_EQ(r.code, 17);
+  EXPECT_EQ(r.log, "Invalid file handle.");
+  EXPECT_EQ(ReadAll(dir + "/img/big.c"), "old contents");
+  EXPECT_EQ(std::system(("ls '" + dir + "/img' | grep -qv -e '^big.c$' -e '\\.bmp$'").c_str()) == 0,
+            false);
+}
+
+TEST(SaveName, CompletionFromTheImageName) {
+  struct {
+    const char *name, *reference;
+    int type;
+    const char *expected;
+  } cases[] = {
+      {"logo.c", "img/pal.bmp", 1, "img/logo.c"},
+      {"logo", "img/pal.bmp", 2, "img/logo.bmp"},
+      {"logo", "img/pal.bmp", 3, "img/logo.dta"},
+      {"logo", "/abs/pal.bmp", 4, "/abs/logo.gif"},
+      {"out/", "img/pal.bmp", 1, "out/pal.c"},
+      {"out/x.txt", "img/pal.bmp", 1, "out/x.txt"},
+      {"logo.c", "", 1, "logo.c"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(Pixmold_CompleteFileName(c.name, c.reference, c.type), c.expected) << c.name;
+  }
+}
+
+TEST(SaveCommand, PaletteImageInTrueColourLeavesImageAndHistoryAlone) {
+  CvtDoc_Reset();
+  CVT_BITMAP *p = CvtBitmap_Create(3, 2, 4);
+  CvtBitmap_SetPalEntry(p, 1, 0x0000FF);
+  CvtBitmap_SetPixel(p, 2, 1, 1);
+  CvtDoc_SetImage(p);
+  char dir[] = "/tmp/pixmold_save_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  SAVE_OPTIONS opt;
+  opt.Format = 8;
+  std::string path = std::string(dir) + "/tc.c";
+  EXPECT_EQ(Pixmold_Save(path, opt), 0);
+  EXPECT_EQ(CvtDoc_GetImage(), p);
+  EXPECT_EQ(p->NumColors, 4);
+  EXPECT_EQ(UndoStack_GetCount(), 0);
+  EXPECT_STREQ(CvtDoc_GetFileName(), path.c_str());
+  // 565 of pure red is 0x001F.
+  EXPECT_NE(ReadAll(path).find("  0x0000, 0x0000, 0x0000,\r\n  0x0000, 0x0000, 0x001F\r\n};"),
+            std::string::npos);
+  CvtDoc_Reset();
+  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+}
+
+}  // namespace
