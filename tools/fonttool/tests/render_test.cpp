@@ -330,3 +330,64 @@ TEST(Rasteriser, InternalAntialiasingFromFourfoldDrawing) {
   FONT_SetRenderOptions(FONT_RENDER_OPTIONS());
   FONT_ResetOversampling();
 }
+
+namespace {
+
+uint32_t Be32(const std::string &d, size_t at) {
+  return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 |
+         uint32_t(uint8_t(d[at + 2])) << 8 | uint8_t(d[at + 3]);
+}
+int Be16(const std::string &d, size_t at) { return uint8_t(d[at]) << 8 | uint8_t(d[at + 1]); }
+
+// Offset of the (3,1) format 4 subtable of a TrueType file, or 0.
+size_t UnicodeSubtable(const std::string &ttf, size_t *cmapAt, size_t *recordAt) {
+  int numTables = Be16(ttf, 4);
+  for (int i = 0; i < numTables; ++i) {
+    size_t rec = 12 + 16 * size_t(i);
+    if (ttf.compare(rec, 4, "cmap") != 0) continue;
+    *cmapAt = Be32(ttf, rec + 8);
+    int n = Be16(ttf, *cmapAt + 2);
+    for (int k = 0; k < n; ++k) {
+      size_t e = *cmapAt + 4 + 8 * size_t(k);
+      if (Be16(ttf, e) == 3 && Be16(ttf, e + 2) == 1) {
+        *recordAt = e;
+        return *cmapAt + Be32(ttf, e + 4);
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(Rasteriser, DamagedCharacterMapsAreRejectedNotOverrun) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  std::string ttf = ReadAll(path);
+  size_t cmapAt = 0, recordAt = 0, sub = UnicodeSubtable(ttf, &cmapAt, &recordAt);
+  ASSERT_NE(sub, 0u);
+  std::string dir = MakeTempDir("cmap");
+  struct Damage {
+    const char *what;
+    size_t at;
+    int value;
+  } damages[] = {
+      {"segment count far beyond the table", sub + 6, 0xFFFE},
+      {"subtable offset past the table", recordAt + 4, 0x7FFF},
+      {"more than 32 encoding records", cmapAt + 2, 0x0100},
+  };
+  for (const Damage &d : damages) {
+    SCOPED_TRACE(d.what);
+    std::string bad = ttf;
+    bad[d.at] = char(d.value >> 8);
+    bad[d.at + 1] = char(d.value & 0xFF);
+    std::string file = dir + "/bad.ttf";
+    WriteAll(file, bad);
+    // No usable map: extended types are refused, standard types fall back to 256 codes.
+    EXPECT_FALSE(FONT_CreateFromFile(file, 0, LogFont(16), FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS));
+    auto std16 = FONT_CreateFromFile(file, 0, LogFont(16), FONT_TYPE_STD, FONT_ENC_UC16, FONT_AA_OS);
+    ASSERT_TRUE(std16);
+    EXPECT_EQ(std16->numBlocks, 16);
+  }
+  RemoveDir(dir);
+}
