@@ -705,3 +705,59 @@ TEST_F(BmpReader, MemoryBlockEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random damage to good files: whatever the reader makes of them, it neither crashes nor
+// reads outside its input (checked under the sanitizers), and every index has an entry.
+TEST_F(BmpReader, DamagedFilesNeverCrash) {
+  std::vector<Bytes> seeds;
+  for (const char *name :
+       {"pal1", "pal4rle", "pal8rle", "pal8os2", "pal8v5", "rgb16bfdef", "rgb24", "rgb32bf"})
+    seeds.push_back(ReadAll(kSuite + "/g/" + name + ".bmp"));
+  if (seeds[0].empty()) GTEST_SKIP() << "bmpsuite not found";
+  uint32_t rng = 0xC0FFEE;
+  auto next = [&] {
+    rng ^= rng << 13;
+    rng ^= rng >> 17;
+    rng ^= rng << 5;
+    return rng;
+  };
+  int decoded = 0;
+  for (int round = 0; round < 1500; ++round) {
+    Bytes b = seeds[next() % seeds.size()];
+    int edits = 1 + int(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      // Mostly the headers, sometimes anywhere.
+      size_t pos = next() % 4 ? next() % 160 : next() % b.size();
+      if (pos < b.size()) b[pos] = uint8_t(next());
+    }
+    if (next() % 5 == 0) b.resize(next() % b.size());
+    // Keep the run quick: skip damage that only asks for a huge image.
+    if (b.size() >= 26) {
+      uint32_t hs = b[14] | b[15] << 8;
+      int64_t w = hs == 12 ? (b[18] | b[19] << 8)
+                           : int32_t(b[18] | b[19] << 8 | b[20] << 16 | uint32_t(b[21]) << 24);
+      int64_t h = hs == 12 ? int16_t(b[20] | b[21] << 8)
+                           : int32_t(b[22] | b[23] << 8 | b[24] << 16 | uint32_t(b[25]) << 24);
+      if (std::llabs(w) * std::llabs(h) > (1 << 22)) continue;
+    }
+    g_errors.clear();
+    CVT_BITMAP *p = Read(b);
+    if (!p) {
+      ASSERT_FALSE(g_errors.empty()) << "round " << round;
+      continue;
+    }
+    ++decoded;
+    if (p->NumColors) {
+      for (int y = 0; y < p->ySize; ++y) {
+        const uint8_t *row = CvtBitmap_GetRow(p, y);
+        for (int x = 0; x < p->xSize; ++x) ASSERT_LT(row[x], p->NumColors) << "round " << round;
+      }
+    }
+    CvtBitmap_Delete(p);
+  }
+  EXPECT_GT(decoded, 100);
+}
+
+}  // namespace
