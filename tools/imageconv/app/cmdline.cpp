@@ -366,6 +366,12 @@ bool CMDLINE_GetDecValue(int *pValue) {
   size_t i = 0;
   bool negative = text[0] == '-';
   if (negative) ++i;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') {
+    // "," or "%" alone would silently read as 0.
+    ShowErrorCode(24);
+    *pValue = -1;
+    return false;
+  }
   int64_t v = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     v = v * 10 + (text[i] - '0');
@@ -393,6 +399,10 @@ bool CMDLINE_GetHexValue(int64_t *pValue) {
   size_t i = 0;
   bool negative = text[0] == '-';
   if (negative) ++i;
+  if (i >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i]))) {
+    ShowErrorCode(4);  // "," alone would silently read as colour 0
+    return false;
+  }
   int64_t v = 0;
   const int64_t kLimit = int64_t(1) << 40;
   for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {

@@ -54,11 +54,12 @@ void CMDLINE_Shutdown();
 int CMDLINE_GetNextChar();
 int CMDLINE_PeekChar();
 // Decimal value of the characters "0123456789-,%" up to the next ",", "-" or "%".
-// Reports code 23 (other character) or 24 (no character) and returns false. Values
-// beyond the int range are clamped, so range checks reject them.
+// Reports code 23 (other character) or 24 (no digit) and returns false. Values beyond
+// the int range are clamped, so range checks reject them.
 bool CMDLINE_GetDecValue(int *pValue);
 // Hex value of "0123456789abcdefABCDEF-," up to the next "-" or ","; a leading "-"
-// negates. Reports code 3 or 4 and returns false. Clamped to +/- 2^40.
+// negates. Reports code 3 (other character) or 4 (no digit) and returns false. Clamped
+// to +/- 2^40.
 bool CMDLINE_GetHexValue(int64_t *pValue);
 // Text up to the next "," or the end. Reports code 5 (more than MaxLen characters) or
 // code 6 (empty) and returns false.
