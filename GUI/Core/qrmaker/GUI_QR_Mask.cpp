@@ -108,20 +108,20 @@ int GUI_QR__CalcN1N3(int NumRuns, const int *pRuns) {
   return Demerit;
 }
 
-/* Run lengths of one line of bit-0 values (0 or 1 each). A change of value moves to the
+/* Run lengths of one line of Width modules, Step apart. A change of bit 0 moves to the
    next entry, so the loop has no data-dependent branch. */
-static int _CalcRunLength(int Width, const U8 *pLine, int *pRuns) {
-  int Head, i;
-  memset(pRuns, 0, (size_t)(Width + 1) * sizeof(int));
-  Head = pLine[0];
-  if (Head) {
-    pRuns[0] = -1;
-  }
-  pRuns[Head] = 1;
+static int _CalcRunLength(int Width, const U8 *p, int Step, int *pRuns) {
+  int Head = p[0] & 1;
+  int Run  = 1;
+  int i;
+  pRuns[0] = -1;
   for (i = 1; i < Width; i++) {
-    Head += pLine[i] ^ pLine[i - 1];
-    pRuns[Head]++;
+    int d = (p[i * Step] ^ p[(i - 1) * Step]) & 1;
+    pRuns[Head] = Run;
+    Head += d;
+    Run   = (Run & (d - 1)) + 1;
   }
+  pRuns[Head] = Run;
   return Head + 1;
 }
 
@@ -138,16 +138,12 @@ static uint64_t _Load8(const U8 *p) {
 }
 
 int GUI_QR__EvaluateSymbol(int Width, const U8 *pFrame) {
-  U8  aLine[QR_VERSION_MAX * 4 + 17];
   int aRuns[QR_VERSION_MAX * 4 + 17 + 1];
   int Demerit = 0;
   int x, y;
   for (y = 0; y < Width; y++) {
     const U8 *pRow = pFrame + y * Width;
-    for (x = 0; x < Width; x++) {
-      aLine[x] = pRow[x] & 1;
-    }
-    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, aLine, aRuns), aRuns);
+    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, pRow, 1, aRuns), aRuns);
     /* 2 x 2 blocks of one value with this row as their lower half, eight at a time */
     if (y > 0) {
       const U8 *pAbove = pRow - Width;
@@ -164,11 +160,7 @@ int GUI_QR__EvaluateSymbol(int Width, const U8 *pFrame) {
     }
   }
   for (x = 0; x < Width; x++) {
-    const U8 *p = pFrame + x;
-    for (y = 0; y < Width; y++, p += Width) {
-      aLine[y] = *p & 1;
-    }
-    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, aLine, aRuns), aRuns);
+    Demerit += GUI_QR__CalcN1N3(_CalcRunLength(Width, pFrame + x, Width, aRuns), aRuns);
   }
   return Demerit;
 }
