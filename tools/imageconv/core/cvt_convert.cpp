@@ -81,7 +81,9 @@ CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
       }
     }
   } else {
-    const bool preserve = s_options.PreserveTrans != 0;
+    // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
+    // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
+    const bool preserve = s_options.PreserveTrans && pBitmap->HasAlpha;
     bool anyTrans = false;
     for (int y = 0; y < ySize; ++y) {
       RowStatus("Converting image, line %d/%d", y, ySize);
@@ -143,7 +145,9 @@ CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPale
       for (int x = 0; x < xSize; ++x) d[x] = aIndex[s[x]];
     }
   } else {
-    const bool preserve = s_options.PreserveTrans != 0;
+    // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
+    // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
+    const bool preserve = s_options.PreserveTrans && pBitmap->HasAlpha;
     CvtNearestFinder finder(pPalette, int64_t(xSize) * ySize >= (int64_t(1) << 20));
     for (int y = 0; y < ySize; ++y) {
       RowStatus("Converting image, line %d/%d", y, ySize);

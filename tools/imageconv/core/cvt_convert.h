@@ -15,17 +15,17 @@ CVT_BITMAP *CvtBitmap_ToTrueColor(CVT_BITMAP *pBitmap);
 // Conversion through a pixel format. A palette format (GetIndexMask() + 1 <= 256) gives a
 // palette image with GetIndexMask() + 1 entries Index2Color(i); a direct format gives a
 // 32-bit image whose colours are Index2Color(Color2Index(colour)). With PreserveTrans on,
-// fully transparent pixels of a true-colour source become index 0 (palette target,
-// HasTrans set). Consumes pBitmap. nullptr source: reports "Internal error : No source
+// fully transparent pixels of a true-colour source with HasAlpha become index 0 (palette
+// target, HasTrans set). Consumes pBitmap. nullptr source: reports "Internal error : No source
 // bitmap. (hBitmap == 0)".
 CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv);
 
 // Maps every pixel onto the nearest of the pPalette->NumEntries colours (squared RGB
 // distance, ties to the lower index, exactly FindNearestColor's result) in a new palette
 // image of NumEntries entries (>= pPalette->NumEntries; entries beyond the palette stay 0).
-// With PreserveTrans on, fully transparent pixels of a true-colour source become index 0
-// and the result gets HasTrans. Consumes pBitmap when Consume is non-zero. nullptr source:
-// reports "Internal error : pBitmapOrg == NULL".
+// With PreserveTrans on, fully transparent pixels of a true-colour source with HasAlpha
+// become index 0 and the result gets HasTrans. Consumes pBitmap when Consume is non-zero. nullptr
+// source: reports "Internal error : pBitmapOrg == NULL".
 CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
                                    int Consume);
 

@@ -5,8 +5,8 @@
 #include "cvt_bitmap.h"
 
 struct CVT_OPTIONS {
-  // Fully transparent pixels (T = 255) of a true-colour image become palette index 0 and
-  // mark it transparent, instead of being converted by their colour.
+  // Fully transparent pixels (T = 255) of a true-colour image with alpha (HasAlpha) become
+  // palette index 0 and mark it transparent, instead of being converted by their colour.
   int PreserveTrans;
   // Colour of the transparent entry 0 of "best palette + transparency".
   CVT_COLOR BkColor;

@@ -104,15 +104,21 @@ TEST(Convert, PreserveTransOnAndOff) {
   OptionsGuard guard;
   const COLOR_CONV *c332 = ColorConv_Find("332");
   for (int preserve = 0; preserve <= 1; ++preserve) {
-    CvtOptions_Get()->PreserveTrans = preserve;
-    CVT_BITMAP *p = testutil::TrueColor({{0xFFFFFFFF, 0x00FFFFFF, 0xFE0000FF}});
-    CVT_BITMAP *q = CvtBitmap_Convert(p, c332);
-    ASSERT_NE(q, nullptr);
-    EXPECT_EQ(CvtBitmap_GetPixel(q, 0, 0), preserve ? 0u : 255u);
-    EXPECT_EQ(CvtBitmap_GetPixel(q, 1, 0), 255u);
-    EXPECT_EQ(CvtBitmap_GetPixel(q, 2, 0), 3u);  // T 254 is not transparent
-    EXPECT_EQ(q->HasTrans, preserve);
-    CvtBitmap_Delete(q);
+    for (int alpha = 0; alpha <= 1; ++alpha) {
+      SCOPED_TRACE(preserve * 10 + alpha);
+      CvtOptions_Get()->PreserveTrans = preserve;
+      CVT_BITMAP *p = testutil::TrueColor({{0xFFFFFFFF, 0x00FFFFFF, 0xFE0000FF}});
+      p->HasAlpha = alpha;
+      CVT_BITMAP *q = CvtBitmap_Convert(p, c332);
+      ASSERT_NE(q, nullptr);
+      // Without alpha the T bytes mean nothing (32-bit files without alpha read as T = 255).
+      bool transparent = preserve && alpha;
+      EXPECT_EQ(CvtBitmap_GetPixel(q, 0, 0), transparent ? 0u : 255u);
+      EXPECT_EQ(CvtBitmap_GetPixel(q, 1, 0), 255u);
+      EXPECT_EQ(CvtBitmap_GetPixel(q, 2, 0), 3u);  // T 254 is not transparent
+      EXPECT_EQ(q->HasTrans, transparent);
+      CvtBitmap_Delete(q);
+    }
   }
 }
 
@@ -170,6 +176,7 @@ TEST(MapToPalette, MatchesNearestAndKeepsSourceWhenAsked) {
   for (int preserve = 0; preserve <= 1; ++preserve) {
     CvtOptions_Get()->PreserveTrans = preserve;
     CVT_BITMAP *src = testutil::TrueColor(rows);
+    src->HasAlpha = 1;
     CVT_BITMAP *q = CvtBitmap_MapToPalette(src, &pal, 7, 0);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->NumColors, 7);
