@@ -30,6 +30,11 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt);
 std::string Pixmold_CompleteFileName(const std::string &name, const std::string &reference,
                                      int fileType);
 
+// The save dialog's proposed name: "Image_000.gif", "Image_001.gif", ... the first that
+// does not exist, in the folder of `current` (a file name or a folder ending in "/"), or in
+// `desktop` when there is no current name. A current name with a file part is kept as it is.
+std::string Pixmold_ProposeSaveName(const std::string &current, const std::string &desktop);
+
 // Settings that the writers use (Options menu).
 struct PIXMOLD_SETTINGS {
   int UseARGB = 0;

@@ -44,6 +44,24 @@ std::string Pixmold_CompleteFileName(const std::string &name, const std::string 
   return dir + stem + ext;
 }
 
+std::string Pixmold_ProposeSaveName(const std::string &current, const std::string &desktop) {
+  std::string folder;
+  if (current.empty()) {
+    folder = desktop;
+  } else if (current.back() == '/') {
+    folder = current;
+  } else {
+    return current;
+  }
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  char name[32];
+  for (int i = 0; i < 1000; ++i) {
+    std::snprintf(name, sizeof name, "%s_%03d.gif", "Image", i);
+    if (!hostlib::FileExists(folder + name)) return folder + name;
+  }
+  return folder + "Image.gif";
+}
+
 int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
   CVT_BITMAP *current = CvtDoc_GetImage();
   if (!current) {

@@ -301,6 +301,18 @@ TEST(SaveName, CompletionFromTheImageName) {
   }
 }
 
+TEST(SaveName, ProposalCountsUpFromZero) {
+  char dir[] = "/tmp/pixmold_name_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string folder = std::string(dir) + "/";
+  EXPECT_EQ(Pixmold_ProposeSaveName("", dir), folder + "Image_000.gif");
+  std::ofstream(folder + "Image_000.gif") << "x";
+  std::ofstream(folder + "Image_001.gif") << "x";
+  EXPECT_EQ(Pixmold_ProposeSaveName(folder, "/elsewhere"), folder + "Image_002.gif");
+  EXPECT_EQ(Pixmold_ProposeSaveName(folder + "logo.bmp", "/elsewhere"), folder + "logo.bmp");
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
 TEST(SaveCommand, PaletteImageInTrueColourLeavesImageAndHistoryAlone) {
   CvtDoc_Reset();
   CVT_BITMAP *p = CvtBitmap_Create(3, 2, 4);
