@@ -9,6 +9,7 @@
 #define MODE_INDICATOR_BITS 4
 #define PAD_WORD_0 0xEC
 #define PAD_WORD_1 0x11
+#define QR_MAX_CHARS 7089 /* digits in a 40-L symbol */
 
 /*---- Bit costs ----*/
 
@@ -322,8 +323,16 @@ static int _SplitString(const U8 *pText, QR_INPUT *pInput, int Hint) {
 }
 
 int GUI_QR__SplitString(const char *pText, QR_INPUT *pInput, int Hint) {
+  int Len;
   if ((pText == NULL) || (*pText == 0)) {
     return -1;
+  }
+  /* No symbol holds more characters than 40-L holds digits: longer texts fail here
+     before any copy is made. */
+  for (Len = 0; pText[Len]; Len++) {
+    if (Len == QR_MAX_CHARS) {
+      return -1;
+    }
   }
   return _SplitString((const U8 *)pText, pInput, Hint);
 }

@@ -152,6 +152,11 @@ TEST_F(QrObject, FailuresReturnZeroAndFreeEverything) {
     GUI_QR_Delete(h);
     EXPECT_EQ(SIM_AllocLive(), 0);
   }
+  // A text longer than any symbol holds fails before it is copied.
+  std::string Big(1 << 20, 'a');
+  int Attempts = SIM_AllocAttempts();
+  EXPECT_EQ(GUI_QR_Create(Big.c_str(), 1, 0, 0), 0);
+  EXPECT_LE(SIM_AllocAttempts() - Attempts, 1);
   // Zero handles are ignored.
   GUI_QR_INFO Info = {1, 2, 3};
   GUI_QR_Draw(0, 0, 0);
