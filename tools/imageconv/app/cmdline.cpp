@@ -106,6 +106,7 @@ struct BatchState {
   bool exitRequested = false;
   std::string logName;
   std::FILE *log = nullptr;
+  bool logBroken = false;
   std::string caption;
   int exitCode = 0;
   ShowState show = SHOW_PENDING;
@@ -145,11 +146,13 @@ int CodeOf(const char *text) {
 }
 
 void AppendToLog(const char *text) {
+  if (s.logBroken) return;
   if (!s.log) {
     s.log = std::fopen(s.logName.c_str(), "wb");
     if (!s.log) {
+      // The run goes on and still sets its exit code; say once why there is no log.
       std::fprintf(stderr, "%s: cannot create the log file\n", s.logName.c_str());
-      s.logName.clear();
+      s.logBroken = true;
       return;
     }
   }

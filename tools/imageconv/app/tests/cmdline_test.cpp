@@ -282,6 +282,14 @@ TEST_F(PixmoldRun, WriteErrorKeepsTheOldFile) {
             false);
 }
 
+TEST_F(PixmoldRun, UnwritableLogStillSetsTheExitCode) {
+  std::string dir = NewFolder();
+  mkdir((dir + "/Pixmold.log").c_str(), 0777);  // a folder where the log should go
+  RunResult r = Run(dir, "img/tc200.bmp -saveasx.c,1,3 -exit");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "Pixmold.log: cannot create the log file\n");
+}
+
 TEST(SaveName, CompletionFromTheImageName) {
   struct {
     const char *name, *reference;
