@@ -64,7 +64,8 @@ bool ReadBody(const Reader &r, int type, FONT_CONTEXT *font) {
       if (!r.U16(at, &xDist) || !r.U16(at + 2, &xSize) || !r.U16(at + 4, &yS) ||
           !r.U16(at + 6, &xPos) || !r.U16(at + 8, &yPos) || !r.U16(at + 10, &bpl))
         return false;
-      if (yS > ySize) return false;
+      // Glyphs taller than the cell (accents on capitals, tall symbols) are written by
+      // every writer and must read back; the data size check below guards the buffers.
       rows = yS;
       at += 12;
     } else {

@@ -42,6 +42,7 @@ class Oracle {
     if (b.pixel_mode == FT_PIXEL_MODE_MONO) return (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
     return row[x];
   }
+  FT_Face Face() const { return face_; }
   int ascent = 0;
 
  private:
@@ -153,6 +154,16 @@ TEST(Rasteriser, CharacterMapAndSpecialGlyphs) {
   EXPECT_EQ(font->numBlocks, FONT_MAX_BLOCKS);
   EXPECT_TRUE(font->chars[0x41].exists && font->chars[0x41].enabled);
   EXPECT_FALSE(font->chars[0x4E00].exists);
+  // A code exists exactly when FreeType maps it to a glyph: codes a segment spans
+  // without a glyph are left out.
+  {
+    Oracle oracle(path, 16);
+    int checked = 0;
+    for (int s = 0; s < font->numSegments; ++s)
+      for (unsigned u = font->segStart[s]; u <= font->segEnd[s] && u < 0xFFFF; ++u, ++checked)
+        ASSERT_EQ(font->chars[u].exists != 0, FT_Get_Char_Index(oracle.Face(), u) != 0) << std::hex << u;
+    EXPECT_GT(checked, 3000);
+  }
   // The terminating segment of the map is no character.
   EXPECT_EQ(font->segEnd[font->numSegments - 1], 0xFFFF);
   EXPECT_FALSE(font->chars[0xFFFF].exists);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "font_formats.h"
+#include "font_render.h"
 #include "test_fonts.h"
 
 namespace {
@@ -73,6 +74,39 @@ TEST(XbfReader, RoundTripOfEveryType) {
     EXPECT_TRUE(back->heightsKnown);
     // And written again, byte for byte the same file.
     EXPECT_TRUE(WriteXbf(back.get()) == data);
+  }
+}
+
+TEST(XbfReader, GlyphsTallerThanTheCellReadBack) {
+  // Real faces have them (DejaVu Sans at 24 pixels draws several boxes of 25 rows and more).
+  auto font = MakeTestFont(FONT_TYPE_EXT_AA4);
+  FONT_AllocChar(font.get(), 0x42, 3, 12);
+  FONT_CHAR &b = font->chars[0x42];
+  b.ySize = 12;
+  b.yTop = 9;
+  b.xDist = 4;
+  b.exists = b.rendered = 1;
+  FONT_SetPixel(font.get(), 0x42, 2, 11, 9);
+  FONT_EnableChar(font.get(), 0x42, true);
+  auto back = Read(WriteXbf(font.get()));
+  ASSERT_TRUE(back);
+  ExpectSameFont(font.get(), back.get());
+}
+
+TEST(XbfReader, RoundTripOfARealFace) {
+  if (DejaVuPath().empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  for (int type : {FONT_TYPE_STD, FONT_TYPE_EXT_FRM, FONT_TYPE_EXT_AA4}) {
+    SCOPED_TRACE(type);
+    FONT_LOGFONT lf{};
+    std::snprintf(lf.faceName, sizeof lf.faceName, "DejaVu Sans");
+    lf.height = 24;
+    lf.weight = 400;
+    auto font = FONT_CreateFromFile(DejaVuPath(), 0, lf, type, FONT_ENC_UC16, FONT_AA_OS);
+    ASSERT_TRUE(font);
+    FONT_EnableRange(font.get(), 0x0250, 0xFFFF, false);  // keep it quick: Latin blocks only
+    auto back = Read(WriteXbf(font.get()));
+    ASSERT_TRUE(back);
+    ExpectSameFont(font.get(), back.get());
   }
 }
 
@@ -149,7 +183,7 @@ TEST(XbfReader, DamagedFilesFailCleanly) {
   bad[0] = 'X';
   EXPECT_FALSE(Read(bad));
   EXPECT_FALSE(Read("GU"));
-  // A record taller than the font.
+  // A record that claims more rows than the file holds.
   std::string tall = data;
   size_t rec = uint8_t(tall[18]) | uint8_t(tall[19]) << 8;
   tall[rec + 4] = char(0x7F);
