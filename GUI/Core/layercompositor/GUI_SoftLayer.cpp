@@ -36,7 +36,7 @@ static const GUI_MULTIBUF_API_EX *_MULTIBUF__pAPI;
 static GUI_DEVICE *pDeviceSic;
 static int _IsDirty;
 static GUI_RECT _rDirty = {32767, 32767, -32767, -32767};
-static I16 xMin, yMax;
+static I16 xMin, yMax = -1;
 static int RefreshInProgress;
 
 /* Back to the state before enabling, for GUI_Exit. The fixed blocks are the core's. */
@@ -55,7 +55,8 @@ static void _OnExit(void) {
   _IsDirty = 0;
   _rDirty.x0 = _rDirty.y0 = 32767;
   _rDirty.x1 = _rDirty.y1 = -32767;
-  xMin = yMax = 0;
+  xMin = 0;
+  yMax = -1;
   RefreshInProgress = 0;
 }
 
@@ -527,16 +528,24 @@ int GUI_SOFTLAYER_Refresh(void) {
         break;
       }
     }
+    /* The band is as high as its shortest piece: rows below a shorter piece in the middle
+       of the band would otherwise never be composed. Pieces left of it that went deeper
+       are composed again by the next band, with the same result. And a band ending on
+       row 0 is a band like any other: "no band" is -1, not 0. */
+    if (r.y1 < yMax) {
+      yMax = r.y1;
+    }
     if (r.x1 < D.x1) {
       r.x0 = (I16)(r.x1 + 1);
-      r.y1 = yMax ? yMax : D.y1;
+      r.y1 = yMax >= 0 ? yMax : D.y1;
     } else {
       I16 y1Old = r.y1;
       r.y0 = (I16)(r.y1 + 1);
       if (y1Old == yMax) {
         r.x0 = D.x0;
         r.y1 = D.y1;
-        yMax = xMin = 0;
+        yMax = -1;
+        xMin = 0;
       } else {
         r.x0 = xMin;
         r.y1 = yMax;

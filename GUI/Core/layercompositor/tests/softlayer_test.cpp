@@ -230,7 +230,7 @@ TEST_F(SoftLayer, RandomLayoutsMatchTheReferenceComposer) {
                         {24, &LCD_API_ColorConv_888}, {12, &LCD_API_ColorConv_444_12},
                         {1, &LCD_API_ColorConv_1}};
   std::mt19937 Rng(12345);
-  for (int Round = 0; Round < 40; Round++) {
+  for (int Round = 0; Round < 150; Round++) {
     const Case &c = aCase[Round % 5];
     SCOPED_TRACE(testing::Message() << "round " << Round << " bpp " << c.Bpp);
     SIM_Reset();
@@ -283,6 +283,39 @@ TEST_F(SoftLayer, RandomLayoutsMatchTheReferenceComposer) {
       EXPECT_EQ(r, 1);
       CheckSent(D);
     }
+  }
+}
+
+TEST_F(SoftLayer, BandsLeaveNoPixelUncomposed) {
+  // Layouts where pieces of one band end on different rows, or the band ends on row 0.
+  struct Case {
+    const char *Name;
+    int NumLayers;
+    int Layer[2][4];  // x, y, x size, y size
+  };
+  const Case aCase[] = {
+      {"band ending on row 0", 1, {{2, -11, 11, 12}, {0, 0, 0, 0}}},
+      {"shorter piece in the middle of a band", 2, {{2, 4, 8, 23}, {-6, 21, 7, 22}}},
+      {"two shorter pieces side by side", 2, {{3, 2, 4, 3}, {10, 2, 4, 6}}},
+  };
+  std::mt19937 Rng(99);
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.Name);
+    SIM_Reset();
+    MakeDisplay(37, 29, 32, &LCD_API_ColorConv_8888);
+    SIM_FB_Record(pReal, 1);
+    aRef.assign((size_t)c.NumLayers, RefLayer());
+    for (int i = 0; i < c.NumLayers; i++) {
+      RefLayer &L = aRef[(size_t)i];
+      L.x = c.Layer[i][0];
+      L.y = c.Layer[i][1];
+      L.xs = c.Layer[i][2];
+      L.ys = c.Layer[i][3];
+      L.Pixels = RandomPixels(Rng, L.xs * L.ys, 0);
+    }
+    ASSERT_EQ(Enable(0x00445566), 0);
+    ASSERT_EQ(GUI_SOFTLAYER_Refresh(), 1);
+    CheckSent(Rect(0, 0, 36, 28));
   }
 }
 
