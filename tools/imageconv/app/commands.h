@@ -34,10 +34,3 @@ std::string Pixmold_CompleteFileName(const std::string &name, const std::string 
 // does not exist, in the folder of `current` (a file name or a folder ending in "/"), or in
 // `desktop` when there is no current name. A current name with a file part is kept as it is.
 std::string Pixmold_ProposeSaveName(const std::string &current, const std::string &desktop);
-
-// Settings that the writers use (Options menu).
-struct PIXMOLD_SETTINGS {
-  int UseARGB = 0;
-  int BigEndianMode = 0;
-};
-PIXMOLD_SETTINGS &Pixmold_Settings();

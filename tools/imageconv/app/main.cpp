@@ -4,8 +4,10 @@
 #include "commands.h"
 #include "document.h"
 #include "pixmold_host.h"
+#include "pixmold_settings.h"
 
 int main(int argc, char **argv) {
+  Pixmold_LoadSettings();
   HeadlessHost host;
   Pixmold_SetHost(&host);
   if (argc < 2 && !host.HasWindow()) {

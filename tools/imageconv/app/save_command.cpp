@@ -8,6 +8,7 @@
 #include "document.h"
 #include "hostlib/atomic_file.h"
 #include "hostlib/text_out.h"
+#include "pixmold_settings.h"
 #include "report.h"
 
 namespace {
@@ -19,11 +20,6 @@ struct BitmapDeleter {
 };
 
 }  // namespace
-
-PIXMOLD_SETTINGS &Pixmold_Settings() {
-  static PIXMOLD_SETTINGS settings;
-  return settings;
-}
 
 std::string Pixmold_CompleteFileName(const std::string &name, const std::string &reference,
                                      int fileType) {

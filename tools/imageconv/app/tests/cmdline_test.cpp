@@ -103,7 +103,9 @@ class PixmoldRun : public ::testing::Test {
   }
 
   RunResult Run(const std::string &dir, const std::string &args, const std::string &prefix = "") {
-    std::string command = "cd '" + dir + "' && " + prefix + "'" PIXMOLD_EXE "' " + args +
+    // The user's own settings file must not change the results.
+    std::string command = "cd '" + dir + "' && export PIXMOLD_SETTINGS=/nonexistent/p.ini; " +
+                          prefix + "'" PIXMOLD_EXE "' " + args +
                           " > stdout.txt 2> stderr.txt";
     int status = std::system(command.c_str());
     RunResult r;
@@ -280,6 +282,16 @@ TEST_F(PixmoldRun, WriteErrorKeepsTheOldFile) {
   EXPECT_EQ(ReadAll(dir + "/img/big.c"), "old contents");
   EXPECT_EQ(std::system(("ls '" + dir + "/img' | grep -qv -e '^big.c$' -e '\\.bmp$'").c_str()) == 0,
             false);
+}
+
+TEST_F(PixmoldRun, SettingsFileIsHonoured) {
+  std::string dir = NewFolder();
+  std::ofstream(dir + "/settings.ini") << "[Settings]\nUseARGB=1\n";
+  RunResult r = Run(dir, "img/pal10.bmp -saveasp.c,1 -exit",
+                    "PIXMOLD_SETTINGS=\"$PWD/settings.ini\" ");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(ReadAll(dir + "/img/p.c").find("#if (GUI_USE_ARGB == 0)\r\n  0x00000020, 0x00101030,"),
+            std::string::npos);
 }
 
 TEST_F(PixmoldRun, UnwritableLogStillSetsTheExitCode) {
