@@ -1,4 +1,5 @@
-// Every output format compiles with gcc -std=c99 -Wall -Wextra -Werror against our GUI.h,
+// Every output format compiles with gcc (and clang when present) -std=c99 -Wall -Wextra
+// -Werror against our GUI.h,
 // and a harness linked with the generated records decodes each one back (cfile_decoder.c)
 // to exactly the pixel values expected of the source image. The expected values are
 // computed here from the channel rules, not by the writer's colour code.
@@ -166,24 +167,28 @@ TEST_F(CompiledOutput, EveryFormatCompilesAndDecodesToTheImage) {
          "void CFILE_Dump(const char *sName, const GUI_BITMAP *pBm, FILE *f);\n"
       << externs << "int main(void) {\n" << calls << "  return 0;\n}\n";
 
-  for (bool argb : {false, true}) {
-    SCOPED_TRACE(argb ? "GUI_USE_ARGB=1" : "GUI_USE_ARGB=0");
-    std::string exe = dir_ + (argb ? "/harness_argb" : "/harness");
-    std::string compile = "gcc -std=c99 -Wall -Wextra -Werror -I'" GUI_INCLUDE_DIR "' " +
-                          std::string(argb ? "-DGUI_USE_ARGB=1 " : "") + "-o '" + exe + "' '" +
-                          dir_ + "/main.c' '" DECODER_SOURCE "'" + sources + " 2>&1";
-    std::string diagnostics = RunCommand(compile);
-    ASSERT_EQ(diagnostics, "") << compile;
-    std::string decoded = RunCommand("'" + exe + "'");
-    std::string expected;
-    for (const Case &c : cases) expected += Expected(c, argb);
-    // Compare per bitmap so that a failure names the format.
-    std::istringstream got(decoded), want(expected);
-    for (const Case &c : cases) {
-      std::string gotBlock, wantBlock, line;
-      for (int i = 0; i <= c.image->ySize && std::getline(got, line); ++i) gotBlock += line + "\n";
-      for (int i = 0; i <= c.image->ySize && std::getline(want, line); ++i) wantBlock += line + "\n";
-      EXPECT_EQ(gotBlock, wantBlock) << c.name;
+  std::vector<std::string> compilers = {"gcc"};
+  if (std::system("clang --version > /dev/null 2>&1") == 0) compilers.push_back("clang");
+  for (const std::string &cc : compilers) {
+    for (bool argb : {false, true}) {
+      SCOPED_TRACE(cc + (argb ? " GUI_USE_ARGB=1" : " GUI_USE_ARGB=0"));
+      std::string exe = dir_ + "/harness_" + cc + (argb ? "_argb" : "");
+      std::string compile = cc + " -std=c99 -Wall -Wextra -Werror -I'" GUI_INCLUDE_DIR "' " +
+                            std::string(argb ? "-DGUI_USE_ARGB=1 " : "") + "-o '" + exe + "' '" +
+                            dir_ + "/main.c' '" DECODER_SOURCE "'" + sources + " 2>&1";
+      std::string diagnostics = RunCommand(compile);
+      ASSERT_EQ(diagnostics, "") << compile;
+      std::string decoded = RunCommand("'" + exe + "'");
+      std::string expected;
+      for (const Case &c : cases) expected += Expected(c, argb);
+      // Compare per bitmap so that a failure names the format.
+      std::istringstream got(decoded), want(expected);
+      for (const Case &c : cases) {
+        std::string gotBlock, wantBlock, line;
+        for (int i = 0; i <= c.image->ySize && std::getline(got, line); ++i) gotBlock += line + "\n";
+        for (int i = 0; i <= c.image->ySize && std::getline(want, line); ++i) wantBlock += line + "\n";
+        EXPECT_EQ(gotBlock, wantBlock) << c.name;
+      }
     }
   }
 }
