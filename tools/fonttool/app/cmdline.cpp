@@ -6,13 +6,13 @@
 
 #include "font_render.h"
 
-const char *const CMDLINE_Styles[] = {
-    "THIN",   "THIN_ITALIC",   "EXTRALIGHT", "EXTRALIGHT_ITALIC", "LIGHT",     "LIGHT_ITALIC",
-    "REGULAR", "REGULAR_ITALIC", "MEDIUM",   "MEDIUM_ITALIC",     "SEMIBOLD",  "SEMIBOLD_ITALIC",
-    "BOLD",   "BOLD_ITALIC",   "EXTRABOLD",  "EXTRABOLD_ITALIC",  "HEAVY",     "HEAVY_ITALIC",
-    nullptr};
-const char *const CMDLINE_Types[] = {"STD", "AA2", "AA4", "EXT", "EXT_FRM", "EXT_AA2", "EXT_AA4",
-                                     nullptr};
+const char *const CMDLINE_Styles[] = {"THIN",   "THIN_ITALIC",   "EXTRALIGHT", "EXTRALIGHT_ITALIC",
+                                      "LIGHT",  "LIGHT_ITALIC",  "REGULAR",    "REGULAR_ITALIC",
+                                      "MEDIUM", "MEDIUM_ITALIC", "SEMIBOLD",   "SEMIBOLD_ITALIC",
+                                      "BOLD",   "BOLD_ITALIC",   "EXTRABOLD",  "EXTRABOLD_ITALIC",
+                                      "HEAVY",  "HEAVY_ITALIC",  nullptr};
+const char *const CMDLINE_Types[] = {"STD",     "AA2",     "AA4",     "EXT",
+                                     "EXT_FRM", "EXT_AA2", "EXT_AA4", nullptr};
 const char *const CMDLINE_Encodings[] = {"UC16", "ISO8859", "JIS", nullptr};
 const char *const CMDLINE_Methods[] = {"OS", "INTERNAL", nullptr};
 const char *const CMDLINE_SaveTypes[] = {"C", "SIF", "XBF", nullptr};
@@ -75,7 +75,7 @@ bool CmdArgs::GetHexValue(long long *value) {
   bool digits = false;
   for (; i < text.size(); ++i) {
     char c = text[i];
-    int d = (c >= '0' && c <= '9') ? c - '0'
+    int d = (c >= '0' && c <= '9')   ? c - '0'
             : (c >= 'a' && c <= 'f') ? c - 'a' + 10
             : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                      : -1;
@@ -283,11 +283,11 @@ Outcome CmdHelp(GlyphApp &, CmdArgs &) { return Outcome::kHelp; }
 
 std::string CreateHelp() {
   static const char *const kDescriptions[] = {
-      "a thin",      "a thin italic",      "an extra light", "an extra light italic",
-      "a light",     "a light italic",     "a regular",      "a regular italic",
-      "a medium",    "a medium italic",    "a semi bold",    "a semi bold italic",
-      "a bold",      "a bold italic",      "an extra bold",  "an extra bold italic",
-      "a heavy",     "a heavy italic"};
+      "a thin",   "a thin italic",   "an extra light", "an extra light italic",
+      "a light",  "a light italic",  "a regular",      "a regular italic",
+      "a medium", "a medium italic", "a semi bold",    "a semi bold italic",
+      "a bold",   "a bold italic",   "an extra bold",  "an extra bold italic",
+      "a heavy",  "a heavy italic"};
   std::string text =
       "\t\t<FONTNAME>,<STYLE>,<HEIGHT>,<TYPE>,<ENCODING>[,<METHOD>] Create font\r\n"
       "\t\t- FONTNAME:\r\n\t\t\tName of font to be used\r\n\t\t- STYLE:\r\n";
@@ -302,7 +302,8 @@ std::string CreateHelp() {
       "\t\t- HEIGHT:\r\n\t\t\tHeight in pixels of font to be created\r\n\t\t- TYPE:\r\n"
       "\t\t\tSTD\t\t- Standard 1bpp font\r\n\t\t\tAA2\t\t- Antialiased font (2bpp)\r\n"
       "\t\t\tAA4\t\t- Antialiased font (4bpp)\r\n\t\t\tEXT\t\t- Extended font\r\n"
-      "\t\t\tEXT_FRM\t- Extended framed font\r\n\t\t\tEXT_AA2\t\t- Extended antialiased font (2bpp)\r\n"
+      "\t\t\tEXT_FRM\t- Extended framed font\r\n\t\t\tEXT_AA2\t\t- Extended antialiased font "
+      "(2bpp)\r\n"
       "\t\t\tEXT_AA4\t\t- Extended antialiased font (4bpp)\r\n\t\t- ENCODING:\r\n"
       "\t\t\tUC16\t- 16 bit Unicode encoding\r\n\t\t\tISO8859\t- 8 bit ASCII + ISO8859\r\n"
       "\t\t\tJIS\t- Shift JIS\r\n\t\t- METHOD:\r\n"

@@ -154,8 +154,8 @@ bool GlyphApp::EnableRange(unsigned first, unsigned last, bool on) {
   }
   FONT_EnableRange(font_.get(), first, last, on);
   char line[80];
-  std::snprintf(line, sizeof line, on ? "* Range enabled:        %04X - %04X"
-                                      : "* Range disabled:       %04X - %04X",
+  std::snprintf(line, sizeof line,
+                on ? "* Range enabled:        %04X - %04X" : "* Range disabled:       %04X - %04X",
                 first, last);
   FONT_AddLogLine(font_.get(), line);
   return true;
@@ -184,9 +184,10 @@ bool GlyphApp::SaveAs(const std::string &path, int format) {
   if (!FONT_SaveFont(font_.get(), path, format, s, FONT_GetDefaultStamps())) return false;
   if (s.magX + s.magY > 2) {
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "The font file has been saved with\nthe following magnification factors:\n\nX: %d\nY: %d",
-                  s.magX, s.magY);
+    std::snprintf(
+        text, sizeof text,
+        "The font file has been saved with\nthe following magnification factors:\n\nX: %d\nY: %d",
+        s.magX, s.magY);
     ReportInfo(text);
   }
   return true;

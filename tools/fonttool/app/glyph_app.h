@@ -44,8 +44,8 @@ class GlyphApp {
   bool commandLineMode = false;
   bool messagesSuppressed = false;
   bool exitRequested = false;
-  bool failed = false;      // an error was reported in this run
-  bool stopped = false;     // the command line stops (error reported in command-line mode)
+  bool failed = false;   // an error was reported in this run
+  bool stopped = false;  // the command line stops (error reported in command-line mode)
 
   // ---- error path ----
   void ReportError(const std::string &text);

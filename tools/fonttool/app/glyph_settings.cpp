@@ -30,13 +30,16 @@ const Field kFields[] = {
 
 }  // namespace
 
-std::string GLYPH_SettingsPath() { return hostlib::Settings::PathFor("Glyphmold", GLYPH_SettingsEnv); }
+std::string GLYPH_SettingsPath() {
+  return hostlib::Settings::PathFor("Glyphmold", GLYPH_SettingsEnv);
+}
 
 GLYPH_SETTINGS GLYPH_LoadSettings() {
   GLYPH_SETTINGS s;
   hostlib::Settings ini;
   ini.Load(GLYPH_SettingsPath());
-  for (const Field &f : kFields) s.*f.member = ini.GetInt(kSection, f.name, s.*f.member, f.min, f.max);
+  for (const Field &f : kFields)
+    s.*f.member = ini.GetInt(kSection, f.name, s.*f.member, f.min, f.max);
   // Only the standard and extended types can be asked for.
   if (s.getTypeXBF == 1 || s.getTypeXBF == 2) s.getTypeXBF = 0;
   return s;

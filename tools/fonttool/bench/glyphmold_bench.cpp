@@ -33,9 +33,14 @@ void BM_RenderAll(benchmark::State &state) {
     FONT_PrepareSave(font.get());
     FONT_GetRanges(font.get(), &glyphs);
   }
-  state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["glyphs/s"] =
+      benchmark::Counter(double(glyphs), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_RenderAll)->Arg(FONT_TYPE_STD)->Arg(FONT_TYPE_AA4)->Arg(FONT_TYPE_EXT)->Arg(FONT_TYPE_EXT_AA4)
+BENCHMARK(BM_RenderAll)
+    ->Arg(FONT_TYPE_STD)
+    ->Arg(FONT_TYPE_AA4)
+    ->Arg(FONT_TYPE_EXT)
+    ->Arg(FONT_TYPE_EXT_AA4)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WriteC(benchmark::State &state) {

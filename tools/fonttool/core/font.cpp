@@ -6,93 +6,93 @@
 namespace {
 
 const FONT_AREA kAreas[FONT_NUM_AREAS] = {
-    {2, "Control"},  // 0000-001F
-    {6, "Basic Latin"},  // 0020-007F
-    {2, "Control"},  // 0080-009F
-    {6, "Latin-1 Supplement"},  // 00A0-00FF
-    {8, "Latin Extended-A"},  // 0100-017F
-    {8, "Latin Extended-B"},  // 0180-01FF
-    {5, "Latin Extended-B"},  // 0200-024F
-    {6, "IPA Extensions"},  // 0250-02AF
-    {5, "Spacing Modifier Letters"},  // 02B0-02FF
-    {7, "Combining Diacritical Marks"},  // 0300-036F
-    {6, "Basic Greek"},  // 0370-03CF
-    {3, "Greek Symbol and Coptic"},  // 03D0-03FF
-    {16, "Cyrillic"},  // 0400-04FF
-    {3, "Unassigned"},  // 0500-052F
-    {6, "Armenian"},  // 0530-058F
-    {7, "Hebrew (Basic and Extended)"},  // 0590-05FF
-    {16, "Arabic (Basic and Extended)"},  // 0600-06FF
-    {32, "Unassigned"},  // 0700-08FF
-    {8, "Devanagari"},  // 0900-097F
-    {8, "Bengali"},  // 0980-09FF
-    {8, "Gurmukhi"},  // 0A00-0A7F
-    {8, "Gujarati"},  // 0A80-0AFF
-    {8, "Oriya"},  // 0B00-0B7F
-    {8, "Tamil"},  // 0B80-0BFF
-    {8, "Telugu"},  // 0C00-0C7F
-    {8, "Kannada"},  // 0C80-0CFF
-    {8, "Malayalam"},  // 0D00-0D7F
-    {8, "Unassigned"},  // 0D80-0DFF
-    {8, "Thai"},  // 0E00-0E7F
-    {8, "Lao"},  // 0E80-0EFF
-    {12, "Tibetan"},  // 0F00-0FBF
-    {4, "Unassigned"},  // 0FC0-0FFF
-    {10, "Unassigned"},  // 1000-109F
-    {6, "Georgian (Basic and Extended)"},  // 10A0-10FF
-    {16, "Hangul Jamo"},  // 1100-11FF
-    {192, "Unassigned"},  // 1200-1DFF
-    {16, "Latin Extended Additional"},  // 1E00-1EFF
-    {16, "Greek Extended"},  // 1F00-1FFF
-    {7, "General Punctuation"},  // 2000-206F
-    {3, "Superscripts & Subscripts"},  // 2070-209F
-    {3, "Currency Symbol"},  // 20A0-20CF
-    {3, "Combining D. Marks"},  // 20D0-20FF
-    {5, "Letterlike Symbols"},  // 2100-214F
-    {4, "Number Forms"},  // 2150-218F
-    {7, "Arrows"},  // 2190-21FF
-    {16, "Mathematical Operators"},  // 2200-22FF
-    {16, "Miscellaneous Technical"},  // 2300-23FF
-    {4, "Control Pictures"},  // 2400-243F
-    {2, "OCR"},  // 2440-245F
-    {10, "Enclosed Alphanumerics"},  // 2460-24FF
-    {8, "Box Drawing"},  // 2500-257F
-    {2, "Block Elements"},  // 2580-259F
-    {6, "Geometric Shapes"},  // 25A0-25FF
-    {16, "Miscellaneous Dingbats"},  // 2600-26FF
-    {12, "Dingbats"},  // 2700-27BF
-    {4, "Unassigned"},  // 27C0-27FF
-    {128, "Unassigned"},  // 2800-2FFF
-    {4, "CJK Symbols and Punctuation"},  // 3000-303F
-    {6, "Hiragana"},  // 3040-309F
-    {6, "Katakana"},  // 30A0-30FF
-    {3, "Bopomofo"},  // 3100-312F
-    {6, "Hangul Compatibility Jamo"},  // 3130-318F
-    {1, "CJK Misc"},  // 3190-319F
-    {6, "Unassigned"},  // 31A0-31FF
-    {16, "Enclosed CJK Letters and Months"},  // 3200-32FF
-    {16, "CJK Compatibility"},  // 3300-33FF
-    {144, "Hangul"},  // 3400-3CFF
-    {3, "Hangul"},  // 3D00-3D2F
-    {13, "Hangul Supplementary-A"},  // 3D30-3DFF
-    {96, "Hangul Supplementary-A"},  // 3E00-43FF
-    {16, "Hangul Supplementary-A and B"},  // 4400-44FF
-    {144, "Hangul Supplementary-B"},  // 4500-4DFF
-    {1312, "CJK Unified Ideographs"},  // 4E00-9FFF
-    {192, "Unassigned"},  // A000-ABFF
-    {704, "Hangul Syllables"},  // AC00-D7FF
-    {128, "Unassigned"},  // D800-DFFF
-    {400, "Private Use Area"},  // E000-F8FF
-    {32, "CJK Compatibility Ideographs"},  // F900-FAFF
-    {5, "Alphabetic Presentation Forms"},  // FB00-FB4F
-    {11, "Arabic Presentation Forms-A"},  // FB50-FBFF
-    {32, "Arabic Presentation Forms-A"},  // FC00-FDFF
-    {2, "Unassigned"},  // FE00-FE1F
+    {2, "Control"},                                  // 0000-001F
+    {6, "Basic Latin"},                              // 0020-007F
+    {2, "Control"},                                  // 0080-009F
+    {6, "Latin-1 Supplement"},                       // 00A0-00FF
+    {8, "Latin Extended-A"},                         // 0100-017F
+    {8, "Latin Extended-B"},                         // 0180-01FF
+    {5, "Latin Extended-B"},                         // 0200-024F
+    {6, "IPA Extensions"},                           // 0250-02AF
+    {5, "Spacing Modifier Letters"},                 // 02B0-02FF
+    {7, "Combining Diacritical Marks"},              // 0300-036F
+    {6, "Basic Greek"},                              // 0370-03CF
+    {3, "Greek Symbol and Coptic"},                  // 03D0-03FF
+    {16, "Cyrillic"},                                // 0400-04FF
+    {3, "Unassigned"},                               // 0500-052F
+    {6, "Armenian"},                                 // 0530-058F
+    {7, "Hebrew (Basic and Extended)"},              // 0590-05FF
+    {16, "Arabic (Basic and Extended)"},             // 0600-06FF
+    {32, "Unassigned"},                              // 0700-08FF
+    {8, "Devanagari"},                               // 0900-097F
+    {8, "Bengali"},                                  // 0980-09FF
+    {8, "Gurmukhi"},                                 // 0A00-0A7F
+    {8, "Gujarati"},                                 // 0A80-0AFF
+    {8, "Oriya"},                                    // 0B00-0B7F
+    {8, "Tamil"},                                    // 0B80-0BFF
+    {8, "Telugu"},                                   // 0C00-0C7F
+    {8, "Kannada"},                                  // 0C80-0CFF
+    {8, "Malayalam"},                                // 0D00-0D7F
+    {8, "Unassigned"},                               // 0D80-0DFF
+    {8, "Thai"},                                     // 0E00-0E7F
+    {8, "Lao"},                                      // 0E80-0EFF
+    {12, "Tibetan"},                                 // 0F00-0FBF
+    {4, "Unassigned"},                               // 0FC0-0FFF
+    {10, "Unassigned"},                              // 1000-109F
+    {6, "Georgian (Basic and Extended)"},            // 10A0-10FF
+    {16, "Hangul Jamo"},                             // 1100-11FF
+    {192, "Unassigned"},                             // 1200-1DFF
+    {16, "Latin Extended Additional"},               // 1E00-1EFF
+    {16, "Greek Extended"},                          // 1F00-1FFF
+    {7, "General Punctuation"},                      // 2000-206F
+    {3, "Superscripts & Subscripts"},                // 2070-209F
+    {3, "Currency Symbol"},                          // 20A0-20CF
+    {3, "Combining D. Marks"},                       // 20D0-20FF
+    {5, "Letterlike Symbols"},                       // 2100-214F
+    {4, "Number Forms"},                             // 2150-218F
+    {7, "Arrows"},                                   // 2190-21FF
+    {16, "Mathematical Operators"},                  // 2200-22FF
+    {16, "Miscellaneous Technical"},                 // 2300-23FF
+    {4, "Control Pictures"},                         // 2400-243F
+    {2, "OCR"},                                      // 2440-245F
+    {10, "Enclosed Alphanumerics"},                  // 2460-24FF
+    {8, "Box Drawing"},                              // 2500-257F
+    {2, "Block Elements"},                           // 2580-259F
+    {6, "Geometric Shapes"},                         // 25A0-25FF
+    {16, "Miscellaneous Dingbats"},                  // 2600-26FF
+    {12, "Dingbats"},                                // 2700-27BF
+    {4, "Unassigned"},                               // 27C0-27FF
+    {128, "Unassigned"},                             // 2800-2FFF
+    {4, "CJK Symbols and Punctuation"},              // 3000-303F
+    {6, "Hiragana"},                                 // 3040-309F
+    {6, "Katakana"},                                 // 30A0-30FF
+    {3, "Bopomofo"},                                 // 3100-312F
+    {6, "Hangul Compatibility Jamo"},                // 3130-318F
+    {1, "CJK Misc"},                                 // 3190-319F
+    {6, "Unassigned"},                               // 31A0-31FF
+    {16, "Enclosed CJK Letters and Months"},         // 3200-32FF
+    {16, "CJK Compatibility"},                       // 3300-33FF
+    {144, "Hangul"},                                 // 3400-3CFF
+    {3, "Hangul"},                                   // 3D00-3D2F
+    {13, "Hangul Supplementary-A"},                  // 3D30-3DFF
+    {96, "Hangul Supplementary-A"},                  // 3E00-43FF
+    {16, "Hangul Supplementary-A and B"},            // 4400-44FF
+    {144, "Hangul Supplementary-B"},                 // 4500-4DFF
+    {1312, "CJK Unified Ideographs"},                // 4E00-9FFF
+    {192, "Unassigned"},                             // A000-ABFF
+    {704, "Hangul Syllables"},                       // AC00-D7FF
+    {128, "Unassigned"},                             // D800-DFFF
+    {400, "Private Use Area"},                       // E000-F8FF
+    {32, "CJK Compatibility Ideographs"},            // F900-FAFF
+    {5, "Alphabetic Presentation Forms"},            // FB00-FB4F
+    {11, "Arabic Presentation Forms-A"},             // FB50-FBFF
+    {32, "Arabic Presentation Forms-A"},             // FC00-FDFF
+    {2, "Unassigned"},                               // FE00-FE1F
     {5, "Comb. Half Marks, CJK Comp. Forms & SFV"},  // FE20-FE6F
-    {9, "Arabic Presentation Forms-B"},  // FE70-FEFF
-    {15, "Halfwidth and Fullwidth Forms"},  // FF00-FFEF
-    {1, "Special"},  // FFF0-FFFF
-    {200, "SENTINEL"},  // past 0xFFFF, never reached
+    {9, "Arabic Presentation Forms-B"},              // FE70-FEFF
+    {15, "Halfwidth and Fullwidth Forms"},           // FF00-FFEF
+    {1, "Special"},                                  // FFF0-FFFF
+    {200, "SENTINEL"},                               // past 0xFFFF, never reached
 };
 
 FONT_REPORT_HOOK g_statusHook = nullptr;
@@ -182,7 +182,8 @@ void FONT_SetPixel(FONT_CONTEXT *font, uint16_t code, int x, int y, int value) {
   int index = y * FONT_CalcBytesPerLine(font->type, c.xSize) + x * bpp / 8;
   int shift = (x * bpp) % 8;
   if (value < 0) {
-    if (c.frame) c.frame[index] = uint8_t((c.frame[index] & ~(1 << shift)) | ((-value & 1) << shift));
+    if (c.frame)
+      c.frame[index] = uint8_t((c.frame[index] & ~(1 << shift)) | ((-value & 1) << shift));
     return;
   }
   int mask = ((1 << bpp) - 1) << shift;

@@ -42,7 +42,7 @@ struct FONT_LOGFONT {
 };
 
 struct FONT_CHAR {
-  int32_t xSize;         // bitmap width; the advance for the standard types
+  int32_t xSize;             // bitmap width; the advance for the standard types
   int32_t bytesPerLineRead;  // as read from a file; informational only
   uint8_t enabled;
   uint8_t rendered;

@@ -29,7 +29,7 @@ struct FONT_WRITER_STAMPS {
 };
 FONT_WRITER_STAMPS FONT_GetDefaultStamps();
 
-extern const char *const FONT_ProductTitle;  // "Zanto Glyphshaper (ZP)"
+extern const char *const FONT_ProductTitle;    // "Zanto Glyphshaper (ZP)"
 extern const char *const FONT_ProductVersion;  // "5.40"
 
 struct FONT_RANGE {

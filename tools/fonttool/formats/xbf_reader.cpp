@@ -190,8 +190,8 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadXBFFile(const std::string &path,
     FONT_ShowError("Could not open file!");
     return nullptr;
   }
-  std::unique_ptr<FONT_CONTEXT> font = FONT_ReadXBF(
-      reinterpret_cast<const uint8_t *>(data.data()), data.size(), options, askedType);
+  std::unique_ptr<FONT_CONTEXT> font =
+      FONT_ReadXBF(reinterpret_cast<const uint8_t *>(data.data()), data.size(), options, askedType);
   if (font) font->fileName = path.substr(0, FONT_MAX_FILENAME);
   return font;
 }

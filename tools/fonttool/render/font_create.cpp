@@ -181,8 +181,9 @@ class FtSource : public FONT_SOURCE {
     maxWidth_ = int(std::lround(face_->max_advance_width * scale));
     bool faceItalic = (face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     const TT_OS2 *o = os2;
-    int faceWeight = (o && o->version != 0xFFFF) ? o->usWeightClass
-                                                 : ((face_->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
+    int faceWeight = (o && o->version != 0xFFFF)
+                         ? o->usWeightClass
+                         : ((face_->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
     oblique_ = italic && !faceItalic;
     embolden_ = weight >= 600 && faceWeight < 600;
   }
@@ -365,11 +366,10 @@ void FtSource::Render(FONT_CONTEXT *font, uint16_t code) {
   if (type == FONT_TYPE_EXT_FRM) FONT_UpdateFrame(font, code);
 }
 
-std::unique_ptr<FONT_CONTEXT> CreateWith(std::unique_ptr<FtSource> src,
-                                         const FONT_LOGFONT &logFont, int type, int encoding,
-                                         int method) {
-  if (type < 0 || type >= FONT_NUM_TYPES || encoding < 0 || encoding > FONT_ENC_JIS ||
-      method < 0 || method > FONT_AA_INTERNAL) {
+std::unique_ptr<FONT_CONTEXT> CreateWith(std::unique_ptr<FtSource> src, const FONT_LOGFONT &logFont,
+                                         int type, int encoding, int method) {
+  if (type < 0 || type >= FONT_NUM_TYPES || encoding < 0 || encoding > FONT_ENC_JIS || method < 0 ||
+      method > FONT_AA_INTERNAL) {
     FONT_ShowError("Illegal font parameters");
     return nullptr;
   }

@@ -14,8 +14,8 @@
 // Options the renderer reads on every character (the program keeps them in step with its
 // settings).
 struct FONT_RENDER_OPTIONS {
-  int enableGamma = 0;     // gamma tables for AA2/AA4 drawn by the rasteriser
-  int suppressOptAA = 0;   // no per-character phase choice for internal antialiasing
+  int enableGamma = 0;    // gamma tables for AA2/AA4 drawn by the rasteriser
+  int suppressOptAA = 0;  // no per-character phase choice for internal antialiasing
 };
 void FONT_SetRenderOptions(const FONT_RENDER_OPTIONS &options);
 const FONT_RENDER_OPTIONS &FONT_GetRenderOptions();

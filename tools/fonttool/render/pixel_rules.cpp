@@ -112,9 +112,7 @@ const uint8_t *FONT_GetGammaTable(int bitsPerPixel) {
   return bitsPerPixel == 2 ? Gamma().t2 : Gamma().t4;
 }
 
-int FONT_GetPaletteGrey(int n, int k) {
-  return int(255.0 * std::pow(double(n - k) / n, 0.7));
-}
+int FONT_GetPaletteGrey(int n, int k) { return int(255.0 * std::pow(double(n - k) / n, 0.7)); }
 
 int FONT_Level65ToGrey(int v) { return 255 - v * 255 / 64; }
 

@@ -23,12 +23,16 @@ std::string Quote(const std::string &s) {
   return q + "'";
 }
 
-Result RunTool(const std::string &dir, const std::vector<std::string> &args, const std::string &ini) {
+Result RunTool(const std::string &dir, const std::vector<std::string> &args,
+               const std::string &ini) {
   WriteAll(dir + "/settings.ini", "[Settings]\n" + ini);
   // Sanitizer builds: the summary of suppressed leaks must not count as console output.
   const char *lsan = std::getenv("LSAN_OPTIONS");
-  std::string env = lsan && *lsan ? "LSAN_OPTIONS=" + Quote(std::string(lsan) + ":print_suppressions=0") + " " : "";
-  std::string cmd = "cd " + Quote(dir) + " && " + env + "GLYPHMOLD_SETTINGS=" + Quote(dir + "/settings.ini") +
+  std::string env = lsan && *lsan
+                        ? "LSAN_OPTIONS=" + Quote(std::string(lsan) + ":print_suppressions=0") + " "
+                        : "";
+  std::string cmd = "cd " + Quote(dir) + " && " + env +
+                    "GLYPHMOLD_SETTINGS=" + Quote(dir + "/settings.ini") +
                     " XDG_STATE_HOME=" + Quote(dir + "/state") + " " + Quote(GLYPHMOLD_EXE);
   for (const std::string &a : args) cmd += " " + Quote(a);
   cmd += " >" + Quote(dir + "/stdout") + " 2>" + Quote(dir + "/stderr") + " </dev/null";
@@ -40,7 +44,9 @@ Result RunTool(const std::string &dir, const std::vector<std::string> &args, con
   return r;
 }
 
-bool Exists(const std::string &path) { return !ReadAll(path).empty() || std::system(("test -e " + Quote(path)).c_str()) == 0; }
+bool Exists(const std::string &path) {
+  return !ReadAll(path).empty() || std::system(("test -e " + Quote(path)).c_str()) == 0;
+}
 
 const std::string kCreate = "-createDejaVu Sans,REGULAR,12,EXT,UC16";
 const std::string kCreateAA2 = "-createDejaVu Sans,BOLD_ITALIC,12,AA2,UC16";
@@ -50,10 +56,10 @@ struct Case {
   std::vector<std::string> args;
   std::string ini;
   int code;
-  std::string out;            // expected in standard output ("" = must be empty)
-  std::string err;            // expected in standard error ("" = must be empty)
-  std::string errFile;        // expected in Glyphmold.err ("" = the stderr text, or no file)
-  std::string log;            // expected in the log file ("" = none)
+  std::string out;                   // expected in standard output ("" = must be empty)
+  std::string err;                   // expected in standard error ("" = must be empty)
+  std::string errFile;               // expected in Glyphmold.err ("" = the stderr text, or no file)
+  std::string log;                   // expected in the log file ("" = none)
   std::vector<std::string> made;     // files that must exist afterwards
   std::vector<std::string> notMade;  // files that must not
   bool needsFont;
@@ -66,6 +72,7 @@ std::string LongArgument() { return "-saveas" + std::string(260, 'x') + ".c,C"; 
 TEST(CommandLine, CasesAgainstTheExecutable) {
   bool haveFont = !DejaVuPath().empty();
   const std::string enable = "-enable20-7E,1", none = "-enable0-FFFF,0";
+  // clang-format off
   const std::vector<Case> cases = {
       {"no arguments prints the help", {}, "", 2, "Valid command line options:\r\n\r\n-exit\t\tFinish", "", "", "", {}, {}, false},
       {"help", {"-?"}, "", 0, "-create\t\t<FONTNAME>,<STYLE>,<HEIGHT>,<TYPE>,<ENCODING>[,<METHOD>] Create font\r\n", "", "", "", {}, {}, false},
@@ -110,6 +117,7 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       {"edit count", {kCreate, "-editDEL,TOP,0"}, "", 1, "", "Illegal edit commandline parameter <CNT>. Needs to be >0\n", "", "", {}, {}, true},
       {"magnification clamped and reported", {kCreate, none, enable, "-saveasmag.c,C"}, "MagX=9\nMagY=-3\n", 0, "magnification factors:\n\nX: 4\nY: 1", "", "", "", {"mag.c"}, {}, true},
   };
+  // clang-format on
   std::string dir = MakeTempDir("cli");
   ASSERT_FALSE(dir.empty());
   for (const Case &k : cases) {
@@ -118,19 +126,28 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
     std::system(("cd " + Quote(dir) + " && rm -rf Glyphmold.err glyphmold.log state").c_str());
     Result r = RunTool(dir, k.args, k.ini);
     EXPECT_EQ(r.code, k.code) << r.err;
-    if (k.out.empty()) EXPECT_EQ(r.out, "");
-    else EXPECT_NE(r.out.find(k.out), std::string::npos) << r.out;
-    if (k.err.empty()) EXPECT_EQ(r.err, "");
-    else EXPECT_NE(r.err.find(k.err), std::string::npos) << r.err;
+    if (k.out.empty())
+      EXPECT_EQ(r.out, "");
+    else
+      EXPECT_NE(r.out.find(k.out), std::string::npos) << r.out;
+    if (k.err.empty())
+      EXPECT_EQ(r.err, "");
+    else
+      EXPECT_NE(r.err.find(k.err), std::string::npos) << r.err;
     // An error in command-line mode always lands in the error file too.
     std::string wanted = k.errFile;
     if (wanted.empty() && !k.err.empty() && k.code == 1) wanted = k.err.substr(0, k.err.find('\n'));
     std::string errFile = ReadAll(dir + "/Glyphmold.err");
-    if (wanted.empty()) EXPECT_EQ(errFile, "");
-    else EXPECT_NE(errFile.find(wanted), std::string::npos) << errFile;
-    std::string log = ReadAll(dir + "/state/Brenlo/glyphmold.log") + ReadAll(dir + "/glyphmold.log");
-    if (k.log.empty()) EXPECT_EQ(log, "");
-    else EXPECT_NE(log.find(k.log), std::string::npos) << log;
+    if (wanted.empty())
+      EXPECT_EQ(errFile, "");
+    else
+      EXPECT_NE(errFile.find(wanted), std::string::npos) << errFile;
+    std::string log =
+        ReadAll(dir + "/state/Brenlo/glyphmold.log") + ReadAll(dir + "/glyphmold.log");
+    if (k.log.empty())
+      EXPECT_EQ(log, "");
+    else
+      EXPECT_NE(log.find(k.log), std::string::npos) << log;
     for (const std::string &f : k.made) EXPECT_TRUE(Exists(dir + "/" + f)) << f;
     for (const std::string &f : k.notMade) EXPECT_FALSE(Exists(dir + "/" + f)) << f;
     // No temporary files are left behind.

@@ -99,8 +99,9 @@ void CompileAndDecode(const Case &k, const std::string &dir) {
   // The older layout names the range list without the braces of the record's union.
   std::string relax = k.compat ? " -Wno-missing-braces" : "";
   std::string cmd = std::string(C_COMPILER) + " -std=c99 -pedantic -Wall -Wextra -Werror" + relax +
-                    " -I" GUI_INCLUDE_DIR " -DFONT_NAME=" + name + " '" + path + "' '" SOURCE_DIR
-                    "/tools/fonttool/tests/harness/decode_font.c' -o '" + exe + "' 2>&1";
+                    " -I" GUI_INCLUDE_DIR " -DFONT_NAME=" + name + " '" + path +
+                    "' '" SOURCE_DIR "/tools/fonttool/tests/harness/decode_font.c' -o '" + exe +
+                    "' 2>&1";
   int status = 0;
   std::string diagnostics = Run(cmd, &status);
   ASSERT_EQ(status, 0) << diagnostics;
@@ -120,7 +121,8 @@ void CompileAndDecode(const Case &k, const std::string &dir) {
   std::string body = out.substr(header.size() + 1);
   std::string expected = Expected(font.get(), s);
   EXPECT_TRUE(body == expected) << "decoded font differs; first bytes:\n"
-                                << body.substr(0, 400) << "\nexpected:\n" << expected.substr(0, 400);
+                                << body.substr(0, 400) << "\nexpected:\n"
+                                << expected.substr(0, 400);
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ std::string Write(FONT_CONTEXT *font, int format, const FONT_SAVE_SETTINGS &s = 
   return out.String();
 }
 
-int U16(const std::string &b, size_t at) {
-  return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8;
+int U16(const std::string &b, size_t at) { return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8; }
+uint32_t U32(const std::string &b, size_t at) {
+  return uint32_t(U16(b, at)) | uint32_t(U16(b, at + 2)) << 16;
 }
-uint32_t U32(const std::string &b, size_t at) { return uint32_t(U16(b, at)) | uint32_t(U16(b, at + 2)) << 16; }
 
 // Golden files pin every byte. GLYPHMOLD_UPDATE_GOLDEN=1 rewrites them after an intended
 // change; review the diff before committing.
@@ -59,7 +59,8 @@ TEST(FontWriters, GoldenBytesOfVariants) {
   mag.magX = 2;
   mag.magY = 3;
   ExpectGolden("test_ext_mag23.c", Write(MakeTestFont(FONT_TYPE_EXT).get(), FONT_FORMAT_C, mag));
-  ExpectGolden("test_extaa2_mag23.xbf", Write(MakeTestFont(FONT_TYPE_EXT_AA2).get(), FONT_FORMAT_XBF, mag));
+  ExpectGolden("test_extaa2_mag23.xbf",
+               Write(MakeTestFont(FONT_TYPE_EXT_AA2).get(), FONT_FORMAT_XBF, mag));
   FONT_SAVE_SETTINGS compat;
   compat.v350Compatibility = 1;
   compat.suppressLogging = 1;
@@ -83,14 +84,16 @@ TEST(FontWriters, TwoRangesChainUpwardsAndAreWrittenFromTheTop) {
   for (int c = 0xA0; c <= 0xFF; ++c) codes.push_back(c);
   auto font = MakeSolidFont(4, 3, codes);
   std::string c = Write(font.get(), FONT_FORMAT_C, {}, "C:\\fonts\\my-font 16.c");
-  size_t p2 = c.find("GUI_FONT_PROP GUI_Fontmyfont16_Prop2 = {\r\n   0x00A0 /* first character */\r\n"
-                     "  ,0x00FF /* last character  */\r\n"
-                     "  ,&GUI_Fontmyfont16_CharInfo[ 95] /* address of first character */\r\n"
-                     "  ,(GUI_CONST_STORAGE GUI_FONT_PROP *)0 /* pointer to next GUI_FONT_PROP */\r\n");
-  size_t p1 = c.find("GUI_FONT_PROP GUI_Fontmyfont16_Prop1 = {\r\n   0x0020 /* first character */\r\n"
-                     "  ,0x007E /* last character  */\r\n"
-                     "  ,&GUI_Fontmyfont16_CharInfo[  0] /* address of first character */\r\n"
-                     "  ,&GUI_Fontmyfont16_Prop2 /* pointer to next GUI_FONT_PROP */\r\n");
+  size_t p2 = c.find(
+      "GUI_FONT_PROP GUI_Fontmyfont16_Prop2 = {\r\n   0x00A0 /* first character */\r\n"
+      "  ,0x00FF /* last character  */\r\n"
+      "  ,&GUI_Fontmyfont16_CharInfo[ 95] /* address of first character */\r\n"
+      "  ,(GUI_CONST_STORAGE GUI_FONT_PROP *)0 /* pointer to next GUI_FONT_PROP */\r\n");
+  size_t p1 = c.find(
+      "GUI_FONT_PROP GUI_Fontmyfont16_Prop1 = {\r\n   0x0020 /* first character */\r\n"
+      "  ,0x007E /* last character  */\r\n"
+      "  ,&GUI_Fontmyfont16_CharInfo[  0] /* address of first character */\r\n"
+      "  ,&GUI_Fontmyfont16_Prop2 /* pointer to next GUI_FONT_PROP */\r\n");
   ASSERT_NE(p1, std::string::npos);
   ASSERT_NE(p2, std::string::npos);
   EXPECT_LT(p2, p1);
@@ -113,7 +116,7 @@ TEST(FontWriters, SifOfOneCharacterHasTheDocumentedSize) {
   std::string s = Write(font.get(), FONT_FORMAT_SIF);
   ASSERT_EQ(s.size(), 42u);
   EXPECT_EQ(s.substr(0, 4), "GUIP");
-  EXPECT_EQ(U16(s, 14), 1);   // ranges
+  EXPECT_EQ(U16(s, 14), 1);    // ranges
   EXPECT_EQ(U32(s, 28), 32u);  // offset of the pixel data
 }
 
@@ -126,9 +129,10 @@ TEST(FontWriters, MagnificationScalesArraysAndTheFontRecord) {
   // 3 x 2 becomes 6 x 6: six rows of one byte.
   EXPECT_NE(c.find("[  6] = { /* code 0041"), std::string::npos);
   EXPECT_NE(c.find("  XXXXXX__};\r\n"), std::string::npos);
-  EXPECT_NE(c.find(",6 /* height of font  */\r\n  ,6 /* space of font y */\r\n  ,1 /* magnification x */"
-                   "\r\n  ,1 /* magnification y */"),
-            std::string::npos);
+  EXPECT_NE(
+      c.find(",6 /* height of font  */\r\n  ,6 /* space of font y */\r\n  ,1 /* magnification x */"
+             "\r\n  ,1 /* magnification y */"),
+      std::string::npos);
   EXPECT_NE(c.find("* Height:      6 "), std::string::npos);
 }
 
@@ -136,8 +140,10 @@ TEST(FontWriters, ShiftJisFontsNameEveryCharacter) {
   auto font = MakeTestFont(FONT_TYPE_STD, FONT_ENC_JIS);
   std::string c = Write(font.get(), FONT_FORMAT_C);
   EXPECT_NE(c.find("   GUI_FONTTYPE_PROP_SJIS /* type of font    */"), std::string::npos);
-  EXPECT_NE(c.find("/* LATIN CAPITAL LETTER A */\r\nGUI_CONST_STORAGE unsigned char acGUI_Fontgolden_0041"),
-            std::string::npos);
+  EXPECT_NE(
+      c.find(
+          "/* LATIN CAPITAL LETTER A */\r\nGUI_CONST_STORAGE unsigned char acGUI_Fontgolden_0041"),
+      std::string::npos);
   // Half-width katakana 0xC4 carries its Shift JIS name.
   EXPECT_NE(c.find("/* HALFWIDTH KATAKANA LETTER TO */\r\n"), std::string::npos);
 }
@@ -149,7 +155,8 @@ TEST(FontWriters, ContinuedBannerKeepsTheOldHeaderAndAddsAModificationLine) {
   std::string c = Write(font.get(), FONT_FORMAT_C);
   EXPECT_EQ(c.substr(0, 15), "/* old banner\r\n");
   EXPECT_NE(c.find("* Initial font height:  8"), std::string::npos);
-  EXPECT_NE(c.find("  C-file modified by Zanto Glyphshaper (ZP) version 5.40: Jan 02 2026 at 03:04:05\r\n*/\r\n"),
+  EXPECT_NE(c.find("  C-file modified by Zanto Glyphshaper (ZP) version 5.40: Jan 02 2026 at "
+                   "03:04:05\r\n*/\r\n"),
             std::string::npos);
 }
 

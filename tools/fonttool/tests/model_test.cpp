@@ -35,9 +35,9 @@ TEST(FontModel, PixelPlanesKeepTheLeftmostPixelInTheLowBits) {
   struct Case {
     int type, x, value, byte, expected;
   } cases[] = {
-      {FONT_TYPE_STD, 0, 1, 0, 0x01},     {FONT_TYPE_STD, 9, 1, 1, 0x02},
-      {FONT_TYPE_AA2, 1, 3, 0, 0x0C},     {FONT_TYPE_EXT_AA2, 5, 2, 1, 0x08},
-      {FONT_TYPE_AA4, 0, 0xA, 0, 0x0A},   {FONT_TYPE_EXT_AA4, 3, 0x7, 1, 0x70},
+      {FONT_TYPE_STD, 0, 1, 0, 0x01},   {FONT_TYPE_STD, 9, 1, 1, 0x02},
+      {FONT_TYPE_AA2, 1, 3, 0, 0x0C},   {FONT_TYPE_EXT_AA2, 5, 2, 1, 0x08},
+      {FONT_TYPE_AA4, 0, 0xA, 0, 0x0A}, {FONT_TYPE_EXT_AA4, 3, 0x7, 1, 0x70},
   };
   for (const Case &c : cases) {
     auto font = FONT_New();

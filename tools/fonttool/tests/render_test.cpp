@@ -24,8 +24,8 @@ class Oracle {
     FT_New_Face(lib_, path.c_str(), 0, &face_);
     const TT_OS2 *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     double span = os2->usWinAscent + os2->usWinDescent;
-    FT_Set_Char_Size(face_, 0, FT_F26Dot6(std::lround(cellHeight * face_->units_per_EM / span * 64)), 72,
-                     72);
+    FT_Set_Char_Size(face_, 0,
+                     FT_F26Dot6(std::lround(cellHeight * face_->units_per_EM / span * 64)), 72, 72);
     ascent = int(std::lround(cellHeight * os2->usWinAscent / span));
   }
   ~Oracle() {
@@ -33,7 +33,8 @@ class Oracle {
     FT_Done_FreeType(lib_);
   }
   FT_GlyphSlot Load(int ch, bool mono) {
-    FT_Load_Char(face_, FT_ULong(ch), (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL) | FT_LOAD_NO_BITMAP);
+    FT_Load_Char(face_, FT_ULong(ch),
+                 (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL) | FT_LOAD_NO_BITMAP);
     FT_Render_Glyph(face_->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL);
     return face_->glyph;
   }
@@ -102,8 +103,7 @@ TEST(Rasteriser, ExtendedGlyphsMatchFreeTypeBoxesAndPixels) {
         EXPECT_EQ(c.yTop, slot->bitmap_top) << *p;
         EXPECT_EQ(c.xDist, int((slot->advance.x + 32) >> 6) + grow) << *p;
         for (int y = 0; y < int(b.rows); ++y)
-          for (int x = 0; x < int(b.width); ++x)
-          {
+          for (int x = 0; x < int(b.width); ++x) {
             int v = FONT_GetPixel(font.get(), code, x + off, y + off);
             if (v < 0) v = 0;  // frame pixels surround the glyph; the model test covers them
             ASSERT_EQ(v, ExpectedIndex(type, Oracle::Coverage(b, x, y)))
@@ -140,7 +140,8 @@ TEST(Rasteriser, StandardCellsPutThePenOnTheBaseline) {
         }
       for (int y = 0; y < height; ++y)
         for (int x = 0; x < cx; ++x)
-          ASSERT_EQ(FONT_GetPixel(font.get(), code, x, y), ExpectedIndex(type, cell[size_t(y) * cx + x]))
+          ASSERT_EQ(FONT_GetPixel(font.get(), code, x, y),
+                    ExpectedIndex(type, cell[size_t(y) * cx + x]))
               << *p << " at " << x << "," << y;
     }
   }
@@ -161,7 +162,8 @@ TEST(Rasteriser, CharacterMapAndSpecialGlyphs) {
     int checked = 0;
     for (int s = 0; s < font->numSegments; ++s)
       for (unsigned u = font->segStart[s]; u <= font->segEnd[s] && u < 0xFFFF; ++u, ++checked)
-        ASSERT_EQ(font->chars[u].exists != 0, FT_Get_Char_Index(oracle.Face(), u) != 0) << std::hex << u;
+        ASSERT_EQ(font->chars[u].exists != 0, FT_Get_Char_Index(oracle.Face(), u) != 0)
+            << std::hex << u;
     EXPECT_GT(checked, 3000);
   }
   // The terminating segment of the map is no character.
@@ -192,7 +194,7 @@ TEST(Rasteriser, CharacterMapAndSpecialGlyphs) {
   // Shift JIS: codes are Shift JIS, drawn through their Unicode code point.
   auto jis = FONT_CreateFromFile(path, 0, LogFont(16), FONT_TYPE_STD, FONT_ENC_JIS, FONT_AA_OS);
   ASSERT_TRUE(jis);
-  EXPECT_TRUE(jis->chars[0x5C].exists);   // YEN SIGN
+  EXPECT_TRUE(jis->chars[0x5C].exists);  // YEN SIGN
   EXPECT_TRUE(jis->chars[0x8160].exists || !jis->chars[0x8160].enabled);
   FONT_RenderChar(jis.get(), 0x5C);
   FONT_RenderChar(iso.get(), 0xA5);
@@ -213,11 +215,14 @@ TEST(Rasteriser, RefusalsAndFaceLookup) {
   EXPECT_FALSE(FONT_FaceExists("dejavu sans"));  // exact names only
   EXPECT_FALSE(FONT_FaceExists("DejaVu"));
   // Internal antialiasing draws four times larger; the surface holds 1024 pixels.
-  EXPECT_FALSE(FONT_CreateFromFile(path, 0, LogFont(257), FONT_TYPE_AA4, FONT_ENC_UC16, FONT_AA_INTERNAL));
-  EXPECT_TRUE(FONT_CreateFromFile(path, 0, LogFont(256), FONT_TYPE_AA4, FONT_ENC_UC16, FONT_AA_INTERNAL));
+  EXPECT_FALSE(
+      FONT_CreateFromFile(path, 0, LogFont(257), FONT_TYPE_AA4, FONT_ENC_UC16, FONT_AA_INTERNAL));
+  EXPECT_TRUE(
+      FONT_CreateFromFile(path, 0, LogFont(256), FONT_TYPE_AA4, FONT_ENC_UC16, FONT_AA_INTERNAL));
   EXPECT_FALSE(FONT_CreateFromFile(path, 0, LogFont(0), FONT_TYPE_STD, FONT_ENC_UC16, FONT_AA_OS));
   // A file that is no font.
-  EXPECT_FALSE(FONT_CreateFromFile("/etc/hostname", 0, LogFont(16), FONT_TYPE_STD, FONT_ENC_UC16, FONT_AA_OS));
+  EXPECT_FALSE(FONT_CreateFromFile("/etc/hostname", 0, LogFont(16), FONT_TYPE_STD, FONT_ENC_UC16,
+                                   FONT_AA_OS));
   // Bold and italic through fontconfig: real faces of the family.
   lf = LogFont(16);
   lf.weight = 700;
@@ -239,7 +244,8 @@ TEST(PixelRules, GammaTablesAndGreyMapping) {
     for (int g = r.from; g <= r.to; ++g) ASSERT_EQ(t2[g], r.index) << g;
   // 4 bpp: levels 0, 86, 113, ... 248, 255; each grey maps to 15 minus its nearest level,
   // a truncated midpoint going up.
-  const int levels[16] = {0, 86, 113, 133, 150, 164, 176, 187, 198, 207, 216, 225, 233, 240, 248, 255};
+  const int levels[16] = {0,   86,  113, 133, 150, 164, 176, 187,
+                          198, 207, 216, 225, 233, 240, 248, 255};
   const uint8_t *t4 = FONT_GetGammaTable(4);
   for (int g = 0; g < 256; ++g) {
     int nearest = 0;
@@ -313,7 +319,8 @@ TEST(Rasteriser, InternalAntialiasingFromFourfoldDrawing) {
   FONT_RENDER_OPTIONS o;
   o.suppressOptAA = 1;
   FONT_SetRenderOptions(o);
-  auto font = FONT_CreateFromFile(path, 0, LogFont(12), FONT_TYPE_AA4, FONT_ENC_UC16, FONT_AA_INTERNAL);
+  auto font =
+      FONT_CreateFromFile(path, 0, LogFont(12), FONT_TYPE_AA4, FONT_ENC_UC16, FONT_AA_INTERNAL);
   ASSERT_TRUE(font);
   EXPECT_EQ(font->height, 12);
   FONT_RenderChar(font.get(), 'H');
@@ -336,7 +343,8 @@ TEST(Rasteriser, InternalAntialiasingFromFourfoldDrawing) {
       int count = 0;
       for (int y = cy * 4 + vp; y < cy * 4 + vp + 4 && y < 48; ++y)
         for (int x = cxi * 4; x < cxi * 4 + 4 && x < cx; ++x) count += lit[size_t(y) * cx + x];
-      ASSERT_EQ(FONT_GetPixel(font.get(), 'H', cxi, cy), FONT_CountToIntensity(count)) << cxi << "," << cy;
+      ASSERT_EQ(FONT_GetPixel(font.get(), 'H', cxi, cy), FONT_CountToIntensity(count))
+          << cxi << "," << cy;
     }
   FONT_SetRenderOptions(FONT_RENDER_OPTIONS());
   FONT_ResetOversampling();
@@ -395,8 +403,10 @@ TEST(Rasteriser, DamagedCharacterMapsAreRejectedNotOverrun) {
     std::string file = dir + "/bad.ttf";
     WriteAll(file, bad);
     // No usable map: extended types are refused, standard types fall back to 256 codes.
-    EXPECT_FALSE(FONT_CreateFromFile(file, 0, LogFont(16), FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS));
-    auto std16 = FONT_CreateFromFile(file, 0, LogFont(16), FONT_TYPE_STD, FONT_ENC_UC16, FONT_AA_OS);
+    EXPECT_FALSE(
+        FONT_CreateFromFile(file, 0, LogFont(16), FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS));
+    auto std16 =
+        FONT_CreateFromFile(file, 0, LogFont(16), FONT_TYPE_STD, FONT_ENC_UC16, FONT_AA_OS);
     ASSERT_TRUE(std16);
     EXPECT_EQ(std16->numBlocks, 16);
   }

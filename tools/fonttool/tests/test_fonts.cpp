@@ -17,8 +17,8 @@ struct Glyph {
 
 // Boxes of the extended characters (baseline 6 in a font of height 8).
 const Glyph kGlyphs[] = {
-    {0x20, 1, 1, 0, 1, 3},  {0x41, 5, 6, 0, 6, 6}, {0x61, 4, 4, 1, 4, 5},
-    {0x65, 4, 5, 0, 5, 5},  {0xC4, 5, 8, 0, 8, 6}, {0xC5, 3, 7, -1, 6, 2},
+    {0x20, 1, 1, 0, 1, 3}, {0x41, 5, 6, 0, 6, 6}, {0x61, 4, 4, 1, 4, 5},
+    {0x65, 4, 5, 0, 5, 5}, {0xC4, 5, 8, 0, 8, 6}, {0xC5, 3, 7, -1, 6, 2},
 };
 
 }  // namespace
