@@ -225,34 +225,58 @@ TEST_F(BmpReader, SuiteBadFilesAreRefusedOrContained) {
   CvtBitmap_Delete(p);
 }
 
-TEST_F(BmpReader, SuiteQuestionableFilesNeverCrash) {
-  const char *const files[] = {
-      "pal1p1",         "pal2",           "pal2color",      "pal4rletrns",     "pal4rlecut",
-      "pal8rletrns",    "pal8rlecut",     "pal8offs",       "pal8oversizepal", "pal8os2-sz",
-      "pal8os2-hs",     "pal8os2sp",      "pal8os2v2",      "pal8os2v2-16",    "pal8os2v2-sz",
-      "pal8os2v2-40sz", "rgb24rle24",     "pal1huffmsb",    "rgb16faketrns",   "rgb16-231",
-      "rgb16-3103",     "rgba16-4444",    "rgba16-5551",    "rgba16-1924",     "rgb24jpeg",
-      "rgb24png",       "rgb24largepal",  "rgb24lprof",     "rgb24prof",       "rgb24prof2",
-      "rgb32-7187",     "rgb32-111110",   "rgb32fakealpha", "rgb32h52",        "rgba32-1",
-      "rgba32-2",       "rgba32-1010102", "rgba32-61754",   "rgba32-81284",    "rgba32abf",
-      "rgba32h56",      "rgba64",         "rgb32-xbgr"};
+// Questionable files: those the reader takes must look like one of the suite's acceptable
+// renderings (transparency over white); the others are refused with a message.
+TEST_F(BmpReader, SuiteQuestionableFiles) {
   if (ReadAll(kSuite + "/q/pal2.bmp").empty()) GTEST_SKIP() << "bmpsuite not found";
-  for (const char *name : files) {
+  std::string refs = RefDir();
+  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with PIL is needed for the references";
+  const char *const decoded[] = {
+      "pal1p1",         "pal4rletrns",     "pal4rlecut",   "pal8rletrns",    "pal8rlecut",
+      "pal8offs",       "pal8oversizepal", "pal8os2-sz",   "pal8os2-hs",     "pal8os2sp",
+      "pal8os2v2",      "pal8os2v2-16",    "pal8os2v2-sz", "pal8os2v2-40sz", "rgb16faketrns",
+      "rgb16-231",      "rgb16-3103",      "rgba16-4444",  "rgba16-5551",    "rgba16-1924",
+      "rgb24largepal",  "rgb24prof",       "rgb24lprof",   "rgb32h52",       "rgb32-xbgr",
+      "rgb32fakealpha", "rgb32-111110",    "rgb32-7187",   "rgba32-1",       "rgba32-2",
+      "rgba32-1010102", "rgba32-81284",    "rgba32-61754", "rgba32h56"};
+  for (const char *name : decoded) {
+    SCOPED_TRACE(name);
+    g_errors.clear();
     CVT_BITMAP *p = Read(ReadAll(kSuite + "/q/" + name + ".bmp"));
-    if (!p) {
-      EXPECT_FALSE(g_errors.empty()) << name;
+    ASSERT_NE(p, nullptr) << Errors();
+    int best = 1 << 30;
+    for (int alt = 0;; ++alt) {
+      Ppm ref;
+      if (!ReadPpm(refs + "/" + name + "." + std::to_string(alt) + ".ppm", ref)) break;
+      if (ref.w != p->xSize || ref.h != p->ySize) continue;
+      int worst = 0;
+      for (int y = 0; y < p->ySize; ++y) {
+        for (int x = 0; x < p->xSize; ++x) {
+          uint32_t c = Color(p, x, y);
+          unsigned t = p->HasAlpha ? c >> 24 : 0;
+          for (int ch = 0; ch < 3; ++ch) {
+            unsigned v = (c >> (8 * ch)) & 0xFF;
+            int over = int((v * (255 - t) + 255 * t + 127) / 255);
+            int d = std::abs(over - ref.rgb[(size_t(y) * ref.w + x) * 3 + ch]);
+            if (d > worst) worst = d;
+          }
+        }
+      }
+      if (worst < best) best = worst;
     }
+    EXPECT_LE(best, 2) << "no acceptable rendering matches";
     CvtBitmap_Delete(p);
   }
-  // Alpha bit fields in a V5 header are honoured.
-  CVT_BITMAP *p = Read(ReadAll(kSuite + "/q/rgba32h56.bmp"));
-  ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(p->HasAlpha);
-  CvtBitmap_Delete(p);
-  // The oversized colour table is cut to the 256 entries 8 bits can address.
-  p = Read(ReadAll(kSuite + "/q/pal8oversizepal.bmp"));
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->NumColors, 256);
+  const char *const refused[] = {"pal1huffmsb", "pal2",       "pal2color", "rgb24jpeg",
+                                 "rgb24png",    "rgb24rle24", "rgba32abf", "rgba64"};
+  for (const char *name : refused) {
+    g_errors.clear();
+    EXPECT_EQ(Read(ReadAll(kSuite + "/q/" + name + ".bmp")), nullptr) << name;
+    EXPECT_EQ(g_errors.size(), 1u) << name;
+  }
+  // An ICC profile is not applied: the file still loads.
+  CVT_BITMAP *p = Read(ReadAll(kSuite + "/q/rgb24prof2.bmp"));
+  EXPECT_NE(p, nullptr);
   CvtBitmap_Delete(p);
 }
 
