@@ -1,6 +1,7 @@
 #include "cvt_load.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,16 +36,21 @@ const Dispatch kDispatch[] = {
     {".jp", 3, JpegReader_Read, CVT_FILETYPE_C},   {".jpe", 4, JpegReader_Read, CVT_FILETYPE_C},
 };
 
-// Reads the whole file; 0 on success, else the message code.
+// Reads the whole file; 0 on success, else the message code (a file too large to be an
+// image gets its own message first).
 int ReadWhole(const char *sFileName, std::vector<uint8_t> *pData) {
   std::FILE *f = std::fopen(sFileName, "rb");
   if (!f) return errno == ENOENT ? 20 : 16;
   int code = 0;
-  if (std::fseek(f, 0, SEEK_END) != 0) {
-    code = 16;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || std::fseek(f, 0, SEEK_END) != 0) {
+    code = 16;  // a folder or a device is no image file
   } else {
     long long size = std::ftell(f);
-    if (size < 0 || size > kMaxFileBytes || std::fseek(f, 0, SEEK_SET) != 0) {
+    if (size > kMaxFileBytes) {
+      ShowError("File too large: image files of more than 1 GiB are not read");
+      code = 21;
+    } else if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
       code = 16;
     } else {
       pData->resize(size_t(size));

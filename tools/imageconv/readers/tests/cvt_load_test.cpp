@@ -1,7 +1,9 @@
 // Loading by extension, paste, and the DIB round trip through the BMP reader.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -110,6 +112,8 @@ TEST_F(Load, FailuresKeepTheCurrentImage) {
   mkdir((dir_ + "dotted.d").c_str(), 0755);
   std::vector<uint8_t> broken = SmallBmp();
   broken.resize(20);
+  std::string huge = Write("huge.bmp", SmallBmp());
+  ASSERT_EQ(truncate(huge.c_str(), (1LL << 30) + 1), 0);  // sparse: no disk space used
   struct Case {
     std::string path;
     std::vector<std::string> errors;
@@ -119,6 +123,8 @@ TEST_F(Load, FailuresKeepTheCurrentImage) {
       {Write("noext", SmallBmp()), {}},
       {Write("dotted.d/plain", SmallBmp()), {}},
       {Write("broken.bmp", broken), {"File too short (truncated ?)", "Error opening file."}},
+      {huge,
+       {"File too large: image files of more than 1 GiB are not read", "Error opening file."}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
@@ -129,6 +135,7 @@ TEST_F(Load, FailuresKeepTheCurrentImage) {
     EXPECT_EQ(CvtDoc_GetFileName(), good);
     EXPECT_EQ(UndoStack_GetCount(), 0);
   }
+  std::remove(huge.c_str());
   // The next load works and pushes the previous image.
   ASSERT_NE(CvtBitmap_Load(good.c_str()), nullptr);
   EXPECT_EQ(UndoStack_GetCount(), 1);
