@@ -62,7 +62,7 @@ void BM_WriteRle32(benchmark::State &state) { WriteFormat(state, 15); }
 
 }  // namespace
 
-BENCHMARK(BM_Write8888)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_WriteRle32)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Write8888)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_WriteRle32)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 BENCHMARK_MAIN();
