@@ -16,6 +16,8 @@ void ErrorHook(const char *text) {
   if (g_app) g_app->ReportError(text);
 }
 
+void CaptureHook(const char *) {}
+
 GlyphPlatform *g_platform = nullptr;
 
 void StatusHook(const char *text) {
@@ -113,7 +115,7 @@ FONT_XBF_READ_OPTIONS GlyphApp::XbfOptions() {
   return o;
 }
 
-std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path, bool forMerge) {
+std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path) {
   std::string ext = GLYPH_Extension(path);
   if (ext == ".xbf") {
     int asked = -1;
@@ -125,8 +127,7 @@ std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path, bo
     return font;
   }
   if (ext == ".c") {
-    ReportError(forMerge ? "Error reading 'C' file: reading C font files is not available yet"
-                         : "Reading C font files is not available yet");
+    ReportError("Reading C font files is not available yet");
     return nullptr;
   }
   ReportError("File extension must be 'XBF' or 'C'");
@@ -141,7 +142,7 @@ bool GlyphApp::Create(const FONT_LOGFONT &logFont, int type, int encoding, int m
 }
 
 bool GlyphApp::LoadFile(const std::string &path) {
-  std::unique_ptr<FONT_CONTEXT> font = ReadFontFile(path, false);
+  std::unique_ptr<FONT_CONTEXT> font = ReadFontFile(path);
   if (!font) return false;
   font_ = std::move(font);
   return true;
@@ -166,8 +167,23 @@ bool GlyphApp::Merge(const std::string &path) {
     ReportError("No font data");
     return false;
   }
-  std::unique_ptr<FONT_CONTEXT> source = ReadFontFile(path, true);
-  if (!source) return false;
+  std::string ext = GLYPH_Extension(path);
+  if (ext == ".c") {
+    ReportError("Error reading 'C' file: reading C font files is not available yet");
+    return false;
+  }
+  if (ext != ".xbf") {
+    ReportError("File extension must be 'XBF' or 'C'");
+    return false;
+  }
+  // The merge command names one message for any file it cannot read.
+  FONT_SetErrorHook(CaptureHook);
+  std::unique_ptr<FONT_CONTEXT> source = ReadFontFile(path);
+  FONT_SetErrorHook(ErrorHook);
+  if (!source) {
+    ReportError("Error reading 'C' file");
+    return false;
+  }
   return FONT_Merge(font_.get(), source.get());
 }
 

@@ -66,7 +66,7 @@ class GlyphApp {
   bool SaveAs(const std::string &path, int format);
 
  private:
-  std::unique_ptr<FONT_CONTEXT> ReadFontFile(const std::string &path, bool forMerge);
+  std::unique_ptr<FONT_CONTEXT> ReadFontFile(const std::string &path);
   FONT_XBF_READ_OPTIONS XbfOptions();
 
   GlyphPlatform *platform_;

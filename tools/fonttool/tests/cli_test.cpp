@@ -93,6 +93,7 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       {"xbf argument then save", {"out.xbf", "-enableA0-FF,1", "-saveasagain.c,C", "-exit"}, "", 0, "", "", "", "", {"again.c"}, {}, true},
       {"second font file", {"out.xbf", "out.xbf"}, "", 2, "Valid command line options:", "", "", "", {}, {}, true},
       {"merge xbf of another size", {"-createDejaVu Sans,REGULAR,20,EXT,UC16", "-mergeout.xbf"}, "", 1, "", "Merging fonts does not work with different font sizes!", "", "", {}, {}, true},
+      {"merge of an unreadable file", {kCreate, "-mergenone.xbf"}, "", 1, "", "Error reading 'C' file\n", "", "", {}, {}, true},
       {"merge xbf of same size", {kCreate, none, "-mergeout.xbf", "-saveasmerged.xbf,XBF"}, "", 0, "", "", "", "", {"merged.xbf"}, {}, true},
       {"0x prefixes", {kCreate, "-enable0x20-0x7F,0", "-saveasz.c,C"}, "", 0, "", "", "", "", {"z.c"}, {}, true},
       {"first above last", {kCreate, "-enable7F-20,1"}, "", 1, "", "Wrong parameters in '-enable' command: First > Last!\n", "", "", {}, {}, true},
