@@ -89,8 +89,10 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
   }
 
   // LZW data into a frame-sized index buffer, then placed row by row.
+  // A frame may reach past the screen, but not be larger than a screen may be: that keeps
+  // the work bounded however the codes expand.
   long w = pFrame->xSize, h = pFrame->ySize;
-  if (Pos >= NumBytes || w == 0 || h == 0) {
+  if (Pos >= NumBytes || w == 0 || h == 0 || w > kMaxScreenSide || h > kMaxScreenSide) {
     CvtBitmap_Delete(p);
     ShowReadError();
     return 1;

@@ -72,6 +72,7 @@ static int _BuildHuffTable(JPEG_HUFF_TABLE *t, const uint8_t *pCounts, const uin
     t->aValOffset[len] = k - code;
     t->aMaxCode[len] = n ? code + n - 1 : -1;
     for (int i = 0; i < n; i++, k++, code++) {
+      if (code >= (int32_t(1) << len)) return -1;
       if (len <= JPEG_LOOKUP_BITS) {
         int shift = JPEG_LOOKUP_BITS - len;
         for (int j = 0; j < (1 << shift); j++) {

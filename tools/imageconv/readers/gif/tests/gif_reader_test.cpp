@@ -6,7 +6,6 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -434,6 +433,16 @@ std::vector<IndexEntry> ReadIndex(const std::string &root) {
   return v;
 }
 
+// Every number that follows `key` in an index text ("frames=4", "delay=10").
+std::vector<int> NumbersAfter(const std::string &text, const std::string &key) {
+  std::vector<int> v;
+  for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, pos + 1)) {
+    size_t p = pos + key.size();
+    if (p < text.size() && isdigit(static_cast<unsigned char>(text[p]))) v.push_back(std::stoi(text.substr(p)));
+  }
+  return v;
+}
+
 // Colour of global-table entry i of a GIF file (independent of the reader).
 uint32_t GlobalColor(const Bytes &gif, int i) {
   const uint8_t *c = &gif[13 + 3 * size_t(i)];
@@ -521,7 +530,6 @@ TEST_F(GifTest, CorpusMatchesReferences) {
 
   // Every file: the image count and total duration agree with the index; broken files
   // are refused; nothing crashes.
-  const std::regex frameRe(R"(frames=(\d+))"), delayRe(R"(delay=(\d+))");
   int counted = 0;
   for (const IndexEntry &e : index) {
     SCOPED_TRACE(e.path);
@@ -539,16 +547,14 @@ TEST_F(GifTest, CorpusMatchesReferences) {
       EXPECT_EQ(p, nullptr) << "a broken file was accepted";
     }
     CvtBitmap_Delete(p);
-    std::smatch m;
-    if (valid && std::regex_search(e.result, m, frameRe)) {
+    std::vector<int> frames = NumbersAfter(e.result, "frames=");
+    if (valid && !frames.empty()) {
       GIF_SCREEN screen = {};
       ASSERT_EQ(GifReader_Parse(data.data(), data.size(), &screen, nullptr, 0), 0);
-      EXPECT_EQ(screen.NumImages, std::stoi(m[1]));
+      EXPECT_EQ(screen.NumImages, frames[0]);
       int duration = 0;
       bool hasDelays = false;
-      for (auto it = std::sregex_iterator(e.structure.begin(), e.structure.end(), delayRe);
-           it != std::sregex_iterator(); ++it) {
-        int d = std::stoi((*it)[1]);
+      for (int d : NumbersAfter(e.structure, "delay=")) {
         duration += d ? d * 10 : 100;  // hundredths of a second
         hasDelays = true;
       }

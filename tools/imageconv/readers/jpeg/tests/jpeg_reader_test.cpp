@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -190,21 +189,27 @@ bool SkipWithoutTools() {
 // 8-bit Huffman baseline, extended or progressive; grey, or YCbCr whose chroma is not
 // subsampled relative to luminance factors 1x1, 2x1, 1x2 or 2x2; no other colour space.
 bool ExpectSupported(const std::string &structure) {
-  static const std::regex re(R"(^SOF([012])-\S+ P8 (\d+)x(\d+) nc(\d+) \[([^\]]*)\])");
-  std::smatch m;
-  if (!std::regex_search(structure, m, re)) return false;
-  if (std::stoi(m[2]) == 0 || std::stoi(m[3]) == 0) return false;
-  int nc = std::stoi(m[4]);
-  if (nc == 1) return true;
-  if (nc != 3) return false;
-  static const std::set<std::string> kLayouts = {"1x1,1x1,1x1", "2x1,1x1,1x1", "1x2,1x1,1x1",
-                                                 "2x2,1x1,1x1"};
-  if (!kLayouts.count(m[5])) return false;
-  std::smatch a;
-  if (std::regex_search(structure, a, std::regex(R"(Adobe-transform=(\d+))")) && a[1] != "1") {
+  if (structure.compare(0, 3, "SOF") != 0 || structure.size() < 5 || structure[4] != '-' ||
+      structure[3] < '0' || structure[3] > '2') {
     return false;
   }
-  return true;
+  int w = 0, h = 0, nc = 0;
+  size_t p = structure.find(" P8 ");
+  if (p == std::string::npos ||
+      std::sscanf(structure.c_str() + p, " P8 %dx%d nc%d", &w, &h, &nc) != 3) {
+    return false;
+  }
+  if (w == 0 || h == 0) return false;
+  if (nc == 1) return true;
+  if (nc != 3) return false;
+  size_t open = structure.find('['), close = structure.find(']');
+  std::string layout = structure.substr(open + 1, close - open - 1);
+  static const std::set<std::string> kLayouts = {"1x1,1x1,1x1", "2x1,1x1,1x1", "1x2,1x1,1x1",
+                                                 "2x2,1x1,1x1"};
+  if (!kLayouts.count(layout)) return false;
+  size_t a = structure.find("Adobe-transform=");
+  return a == std::string::npos || structure.compare(a + 16, 2, "1 ") == 0 ||
+         structure.compare(a + 16, std::string::npos, "1") == 0;
 }
 
 // Progressive files that stop before every coefficient was sent: the reference decoder
@@ -212,8 +217,10 @@ bool ExpectSupported(const std::string &structure) {
 // a guess rather than a decode. These must decode, at the frame size; their pixels are
 // not compared with the estimate.
 bool IsIncompleteProgressive(const std::string &path) {
-  static const std::regex re(R"(peacock\.progressive\.scan00[0-8]\.jpeg$|progressive-missing-ac)");
-  return std::regex_search(path, re);
+  for (int i = 0; i <= 8; i++) {
+    if (path.find("peacock.progressive.scan00" + std::to_string(i) + ".jpeg") != std::string::npos) return true;
+  }
+  return path.find("progressive-missing-ac") != std::string::npos;
 }
 
 TEST_F(JpegTest, CorpusMatchesReferenceDecoder) {
@@ -251,10 +258,11 @@ TEST_F(JpegTest, CorpusMatchesReferenceDecoder) {
     } else if (ours.w > 0) {
       // Damaged files may decode when the damage is outside what we read; the size must
       // still be the frame's.
-      std::smatch m;
-      if (std::regex_search(f[2], m, std::regex(R"( (\d+)x(\d+) nc)"))) {
-        EXPECT_EQ(ours.w, std::stoi(m[1]));
-        EXPECT_EQ(ours.h, std::stoi(m[2]));
+      int w = 0, h = 0;
+      size_t p = f[2].find(" P");
+      if (p != std::string::npos && std::sscanf(f[2].c_str() + p, " P%*d %dx%d", &w, &h) == 2) {
+        EXPECT_EQ(ours.w, w);
+        EXPECT_EQ(ours.h, h);
       }
     }
   }
@@ -358,16 +366,18 @@ TEST_F(JpegTest, RefusesDamagedAndUnsupportedFiles) {
   ASSERT_NE(rst, std::string::npos);
 
   Bytes rstOutOfOrder = good;
-  rstOutOfOrder[rst + 1] = 0xD1;
+  rstOutOfOrder.at(rst + 1) = 0xD1;
   Bytes truncated(good.begin(), good.begin() + long(sos + (good.size() - sos) / 2));
   Bytes noEoi(good.begin(), good.end() - 2);
+  const size_t sof = FindMarker(good, 0xC0), dht = FindMarker(good, 0xC4);
+  ASSERT_LT(sof, good.size() - 8);
+  ASSERT_LT(dht, good.size() - 8);
   Bytes twelveBit = good;
-  twelveBit[FindMarker(good, 0xC0) + 4] = 12;
+  twelveBit.at(sof + 4) = 12;
   Bytes badHuffman = good;  // two codes of length 1 leave no room for any other
-  size_t dht = FindMarker(good, 0xC4);
-  badHuffman[dht + 5] = 2;
+  badHuffman.at(dht + 5) = 2;
   Bytes arithmetic = good;
-  arithmetic[FindMarker(good, 0xC0) + 1] = 0xC9;
+  arithmetic.at(sof + 1) = 0xC9;
   Bytes noSoi(good.begin() + 2, good.end());
 
   struct Case {
@@ -393,13 +403,14 @@ TEST_F(JpegTest, RefusesDamagedAndUnsupportedFiles) {
 TEST_F(JpegTest, HugeFrameIsRefusedWithAMessage) {
   REQUIRE_TOOLS();
   Bytes b = ReadFile(Cjpeg("-grayscale", 16, 16, "small.jpg"));
-  size_t sof = FindMarker(b, 0xC0);
+  const size_t sof = FindMarker(b, 0xC0);
+  ASSERT_LT(sof, b.size() - 9);
   for (auto [w, h] : {std::pair<int, int>{20000, 16}, {16, 20000}, {16000, 16000}}) {
     Bytes big = b;
-    big[sof + 5] = uint8_t(h >> 8);
-    big[sof + 6] = uint8_t(h);
-    big[sof + 7] = uint8_t(w >> 8);
-    big[sof + 8] = uint8_t(w);
+    big.at(sof + 5) = uint8_t(h >> 8);
+    big.at(sof + 6) = uint8_t(h);
+    big.at(sof + 7) = uint8_t(w >> 8);
+    big.at(sof + 8) = uint8_t(w);
     g_lastError.clear();
     EXPECT_EQ(Decode(big).w, 0);
     EXPECT_NE(g_lastError.find("too large"), std::string::npos) << w << "x" << h;
