@@ -34,6 +34,8 @@ constexpr int32_t CVT_MAX_SIDE = 16384;
 // NumColors is not 0..256, or memory runs out.
 CVT_BITMAP *CvtBitmap_Create(int32_t xSize, int32_t ySize, int32_t NumColors);
 void CvtBitmap_Delete(CVT_BITMAP *pBitmap);  // nullptr allowed
+// Same size, palette, pixels, HasAlpha and HasTrans; NumUsedColors starts at 0. nullptr when
+// pBitmap is nullptr or memory runs out.
 CVT_BITMAP *CvtBitmap_Copy(const CVT_BITMAP *pBitmap);
 
 // Raw pixel value (index, or colour word); 0 outside the image.
@@ -42,8 +44,10 @@ uint32_t CvtBitmap_GetPixel(const CVT_BITMAP *pBitmap, int x, int y);
 void CvtBitmap_SetPixel(CVT_BITMAP *pBitmap, int x, int y, uint32_t value);
 // The pixel's colour word: its palette entry for palette images.
 CVT_COLOR CvtBitmap_GetColor(const CVT_BITMAP *pBitmap, int x, int y);
+// Palette entry i as a colour word; 0 (and no change) for i outside 0..NumColors-1.
 CVT_COLOR CvtBitmap_GetPalEntry(const CVT_BITMAP *pBitmap, int i);
 void CvtBitmap_SetPalEntry(CVT_BITMAP *pBitmap, int i, CVT_COLOR color);
-// Pointer to the first byte of image row y (0 = top).
+// Pointer to the first byte of image row y (0 = top); requires 0 <= y < ySize. For loops
+// over whole images: BytesPerLine bytes, pixels as stored (index, or blue, green, red, T).
 uint8_t *CvtBitmap_GetRow(CVT_BITMAP *pBitmap, int y);
 const uint8_t *CvtBitmap_GetRow(const CVT_BITMAP *pBitmap, int y);

@@ -23,7 +23,8 @@ CVT_BITMAP *CvtDoc_GetImage(void);
 void CvtDoc_SetImage(CVT_BITMAP *pBitmap);
 // A modifying command's result: pushes a copy of the current image (when there is one) on
 // the undo history, then makes pResult current as CvtDoc_SetImage does. A nullptr result
-// changes nothing and returns 0; else 1.
+// changes nothing and returns 0; else 1. Commands that change the current record in place
+// (flips, transparency) call UndoStack_Push first, then CvtDoc_SetImage with the record.
 int CvtDoc_Replace(CVT_BITMAP *pResult);
 
 // File name of the current image ("" when none); at most CVT_MAX_FILENAME characters.
