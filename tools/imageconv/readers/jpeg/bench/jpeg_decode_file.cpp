@@ -1,11 +1,17 @@
 // jpeg_decode_file IN [OUT.ppm]: decodes IN and writes its pixels as binary PPM (to OUT,
 // or nowhere), for whole-process timing and pixel comparison against other decoders.
+// jpeg_decode_file --make-test-picture OUT.ppm: writes the 12-megapixel benchmark picture.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "bench_image.h"
 #include "image_readers.h"
 
 int main(int argc, char **argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--make-test-picture") == 0) {
+    return WriteBenchPpm(argv[2]) ? 0 : 1;
+  }
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: %s IN.jpg [OUT.ppm]\n", argv[0]);
     return 2;
