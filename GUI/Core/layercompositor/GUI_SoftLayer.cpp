@@ -466,7 +466,8 @@ static int _SwapChain(void) {
 }
 
 int GUI_SOFTLAYER_Refresh(void) {
-  if (!_pDevice) {
+  /* An enabling that failed half-way leaves the real device set but no frame or layers. */
+  if (!_pDevice || !_pCompositeHW || !_NumLayers) {
     return 2;
   }
   GUI_RECT D = _rDirty;

@@ -31,8 +31,8 @@ typedef struct {
 int  GUI_SOFTLAYER_Enable(GUI_SOFTLAYER_CONFIG *pConfig, int NumLayers, GUI_COLOR CompositeColor);
 /* Composes the dirty part of the layers and sends it to the real display in one bitmap.
    Returns 0 when nothing was dirty, 1 when the frame was sent, 2 when soft layers are not
-   enabled, the composite line cannot be allocated or re-linking the device chain failed
-   (the area stays dirty). */
+   enabled (also after an enabling that failed), the composite line cannot be allocated or
+   re-linking the device chain failed (the area stays dirty). */
 int  GUI_SOFTLAYER_Refresh(void);
 /* Colour (layer pixel format) shown where no layer covers the screen. */
 void GUI_SOFTLAYER_SetCompositeColor(U32 Color);

@@ -475,7 +475,7 @@ TEST_F(SoftLayer, EnableFailsCleanlyWhenInitOrAnyAllocationFails) {
     Failed++;
     EXPECT_EQ(r, 1) << "allocation " << n;
     GUI_FillRect(0, 0, 3, 3);   // whatever exists must stay usable
-    GUI_SOFTLAYER_Refresh();
+    EXPECT_EQ(GUI_SOFTLAYER_Refresh(), 2) << "not enabled";
   }
   EXPECT_GE(Failed, 6) << "frame copy, per layer: driver, context, wrapper, buffer";
   // The composite line is allocated by the first refresh.
