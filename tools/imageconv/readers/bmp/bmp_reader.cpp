@@ -326,6 +326,18 @@ CVT_BITMAP *Interpret(const Span &block, const Span *pPixels, uint64_t fileOffse
     }
     numColors = int(n);
   }
+  const bool rle = (h.BitCount == 8 && h.Compression == kBI_RLE8) ||
+                   (h.BitCount == 4 && h.Compression == kBI_RLE4);
+  const size_t stride = ((size_t(h.BitCount) * size_t(xSize) + 31) / 32) * 4;
+  const uint64_t needed = rle ? uint64_t(h.ImageSize) : uint64_t(stride) * uint64_t(ySize);
+  // A few bytes must not claim a gigabyte: an uncompressed image of which almost nothing is
+  // present is refused rather than built from zeros.
+  const uint64_t present = pPixels ? pPixels->n : block.n;
+  if (!rle && needed > (uint64_t(16) << 20) && present < needed / 16)
+    return r.Fail("File truncated: only %llu of %llu bytes of pixel data present",
+                  static_cast<unsigned long long>(present),
+                  static_cast<unsigned long long>(needed)),
+           nullptr;
   CVT_BITMAP *pBm = CvtBitmap_Create(xSize, ySize, numColors);
   if (!pBm) return r.Fail("Not enough memory for a %d x %d image", xSize, ySize), nullptr;
 
@@ -363,10 +375,6 @@ CVT_BITMAP *Interpret(const Span &block, const Span *pPixels, uint64_t fileOffse
     pixels = Span{block.p + (pos < block.n ? pos : block.n), pos < block.n ? block.n - pos : 0};
   }
 
-  bool rle = (h.BitCount == 8 && h.Compression == kBI_RLE8) ||
-             (h.BitCount == 4 && h.Compression == kBI_RLE4);
-  size_t stride = ((size_t(h.BitCount) * size_t(xSize) + 31) / 32) * 4;
-  uint64_t needed = rle ? uint64_t(h.ImageSize) : uint64_t(stride) * uint64_t(ySize);
   if (needed > pixels.n && !(rle && S32(h.ImageSize) <= 0)) {
     uint64_t expected = fileOffsetOfPixels + needed;
     if (declaredFileSize > expected) expected = declaredFileSize;

@@ -386,6 +386,13 @@ TEST_F(BmpReader, HostileAndTruncatedHeaders) {
          s.compression = 5;
        }),
        "Bitmaps with embedded JPEG or PNG data are not supported"},
+      {"huge image, no data", spec([](Spec &s) {
+         s.bits = 24;
+         s.width = 16384;
+         s.height = 16384;
+         s.table = {};
+       }),
+       "File truncated: only 8 of 805306368 bytes of pixel data present"},
       {"planes 2",
        [&] {
          Bytes b = ok;
