@@ -225,9 +225,11 @@ TEST(PngReader, InvalidPngSuiteFilesFailThroughLibpngMessages) {
   CvtReport_SetErrorHook(nullptr);
 }
 
-// A minimal PNG: signature, IHDR with the given size, then the IDAT of one 1x1 grey pixel
-// (wrong for the claimed size, but the header decides first), IEND.
-Bytes MakePng(uint32_t w, uint32_t h) {
+// A minimal PNG: signature, IHDR, optional PLTE/tRNS, one IDAT with the given filtered
+// scanlines (the default is one grey pixel, wrong for larger sizes, but the header decides
+// first), IEND.
+Bytes MakePng(uint32_t w, uint32_t h, uint8_t depth = 8, uint8_t colorType = 0,
+              Bytes raw = {0, 0x80}, const Bytes &plte = {}, const Bytes &trns = {}) {
   Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   auto chunk = [&](const char *type, const Bytes &body) {
     uint32_t n = uint32_t(body.size());
@@ -242,16 +244,46 @@ Bytes MakePng(uint32_t w, uint32_t h) {
   for (uint32_t v : {w, h}) {
     for (int i = 3; i >= 0; i--) ihdr.push_back(uint8_t(v >> (8 * i)));
   }
-  ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0});
+  ihdr.insert(ihdr.end(), {depth, colorType, 0, 0, 0});
   chunk("IHDR", ihdr);
-  Bytes raw = {0, 0x80};
-  Bytes z(64);
+  if (!plte.empty()) chunk("PLTE", plte);
+  if (!trns.empty()) chunk("tRNS", trns);
+  Bytes z(raw.size() * 2 + 64);
   uLongf zn = z.size();
   compress(z.data(), &zn, raw.data(), uLong(raw.size()));
   z.resize(zn);
   chunk("IDAT", z);
   chunk("IEND", {});
   return b;
+}
+
+TEST(PngReader, AlphaAndDepthTransformations) {
+  // RGBA whose alpha bytes are all 0: still HasAlpha (the colour type carries alpha).
+  Bytes rgba = MakePng(2, 1, 8, 6, {0, 10, 20, 30, 0, 40, 50, 60, 0});
+  CVT_BITMAP *p = PngReader_Read(rgba.data(), rgba.size());
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->HasAlpha);
+  EXPECT_EQ(CvtBitmap_GetColor(p, 0, 0), 0xFF1E140Au);
+  EXPECT_EQ(CvtBitmap_GetColor(p, 1, 0), 0xFF3C3228u);
+  CvtBitmap_Delete(p);
+  // Palette with tRNS: true colour, T = 255 - alpha; entries without tRNS are opaque.
+  Bytes pal = MakePng(3, 1, 8, 3, {0, 0, 1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0x40, 0xFF});
+  p = PngReader_Read(pal.data(), pal.size());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->NumColors, 0);
+  EXPECT_TRUE(p->HasAlpha);
+  EXPECT_EQ(CvtBitmap_GetColor(p, 0, 0), 0xBF030201u);
+  EXPECT_EQ(CvtBitmap_GetColor(p, 1, 0), 0x00060504u);
+  EXPECT_EQ(CvtBitmap_GetColor(p, 2, 0), 0x00090807u);
+  CvtBitmap_Delete(p);
+  // 16-bit grey: the high byte, as grey true colour without alpha.
+  Bytes grey16 = MakePng(2, 1, 16, 0, {0, 0x12, 0x34, 0xAB, 0xCD});
+  p = PngReader_Read(grey16.data(), grey16.size());
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->HasAlpha);
+  EXPECT_EQ(CvtBitmap_GetColor(p, 0, 0), 0x121212u);
+  EXPECT_EQ(CvtBitmap_GetColor(p, 1, 0), 0xABABABu);
+  CvtBitmap_Delete(p);
 }
 
 TEST(PngReader, HostileHeadersAreRefusedWithAMessage) {
