@@ -55,20 +55,22 @@ void SIM__UpdateContext(void) {
 
 /*---- Colours ----*/
 
-void LCD_SetColor(LCD_COLOR Color) {
+static void _SetColor(LCD_COLOR Color) {
   GUI_pContext->Color = Color;
   const LCD_API_COLOR_CONV *pConv = _GetConv();
   if (pConv) *GUI_pContext->LCD_pColorIndex = pConv->pfColor2Index(Color);
 }
 
-void LCD_SetBkColor(LCD_COLOR Color) {
+static void _SetBkColor(LCD_COLOR Color) {
   GUI_pContext->BkColor = Color;
   const LCD_API_COLOR_CONV *pConv = _GetConv();
   if (pConv) *GUI_pContext->LCD_pBkColorIndex = pConv->pfColor2Index(Color);
 }
 
-void GUI_SetColor(GUI_COLOR Color) { LCD_SetColor(SIM__ColorIn(Color)); }
-void GUI_SetBkColor(GUI_COLOR Color) { LCD_SetBkColor(SIM__ColorIn(Color)); }
+void LCD_SetColor(LCD_COLOR Color) { _SetColor(SIM__ColorIn(Color)); }
+void LCD_SetBkColor(LCD_COLOR Color) { _SetBkColor(SIM__ColorIn(Color)); }
+void GUI_SetColor(GUI_COLOR Color) { _SetColor(SIM__ColorIn(Color)); }
+void GUI_SetBkColor(GUI_COLOR Color) { _SetBkColor(SIM__ColorIn(Color)); }
 GUI_COLOR GUI_GetColor(void) { return SIM__ColorOut(GUI_pContext->Color); }
 GUI_COLOR GUI_GetBkColor(void) { return SIM__ColorOut(GUI_pContext->BkColor); }
 void LCD_SetColorIndex(LCD_PIXELINDEX Index) { *GUI_pContext->LCD_pColorIndex = Index; }

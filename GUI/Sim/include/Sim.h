@@ -24,7 +24,8 @@ void SIM_Reset(void);
 void SIM_Fatal(const char *pMessage);
 
 /*---- Colour convention at the API boundary ----
-   0 (default): GUI_SetColor & co. take 0xTTBBGGRR; 1: they take 0xAARRGGBB. */
+   0 (default): GUI_SetColor, GUI_SetBkColor, LCD_SetColor, LCD_SetBkColor, GUI_GetColor,
+   GUI_GetBkColor and bitmap palettes use 0xTTBBGGRR; 1: they use 0xAARRGGBB. */
 void SIM_SetColorARGB(int OnOff);
 
 /*---- Locks ----*/
