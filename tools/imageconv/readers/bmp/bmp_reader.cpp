@@ -227,9 +227,15 @@ const char *DecodeRle(CVT_BITMAP *pBm, const Span &data, uint32_t ImageSize, boo
   const int xSize = pBm->xSize;
   int64_t x = 0, y = pBm->ySize - 1;
   bool aboveTop = false;  // an end of line left the top row behind
-  auto put = [&](unsigned index) {
-    if (x >= 0 && x < xSize && y >= 0) CvtBitmap_GetRow(pBm, int(y))[x] = uint8_t(index);
-    ++x;
+  // x only grows within a row and rows only move up, so every pixel is written at most once
+  // and runs outside the image cost nothing.
+  auto run = [&](unsigned count, auto value) {
+    if (y >= 0 && x < xSize) {
+      uint8_t *row = CvtBitmap_GetRow(pBm, int(y));
+      int64_t end = x + count < xSize ? x + count : xSize;
+      for (int64_t i = x; i < end; ++i) row[i] = uint8_t(value(unsigned(i - x)));
+    }
+    x += count;
   };
   size_t pos = 0;
   while (pos < limit) {
@@ -243,7 +249,7 @@ const char *DecodeRle(CVT_BITMAP *pBm, const Span &data, uint32_t ImageSize, boo
       }
     }
     if (c > 0) {
-      for (unsigned i = 0; i < c; ++i) put(Rle4 ? ((i & 1) ? d & 15 : d >> 4) : d);
+      run(c, [&](unsigned i) { return Rle4 ? ((i & 1) ? d & 15 : d >> 4) : d; });
       continue;
     }
     if (d == 0) {
@@ -260,13 +266,13 @@ const char *DecodeRle(CVT_BITMAP *pBm, const Span &data, uint32_t ImageSize, boo
       pos += 2;
     } else if (Rle4) {
       size_t numBytesRun = (d + 1) / 2;
-      for (unsigned i = 0; i < d; ++i) {
+      run(d, [&](unsigned i) {
         unsigned byte = data.U8(pos + i / 2);
-        put((i & 1) ? byte & 15 : byte >> 4);
-      }
+        return (i & 1) ? byte & 15 : byte >> 4;
+      });
       pos += numBytesRun + (numBytesRun & 1);
     } else {
-      for (unsigned i = 0; i < d; ++i) put(data.U8(pos + i));
+      run(d, [&](unsigned i) { return data.U8(pos + i); });
       pos += d + (d & 1);
     }
   }
