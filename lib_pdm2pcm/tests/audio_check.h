@@ -49,9 +49,18 @@ extern char AudioCheck_Note[160];
 static inline double AudioCheck_ToneAmplitude(const int16_t * p, int Stride, int n, double f, double fs,
                                               double * pDc = 0) {
   double m[3][4] = {{0}};
+  /* cos and sin by rotation, set afresh every 256 samples: soft-float targets have no
+   * cheap trigonometry. */
+  double w = 2 * AUDIO_PI * f / fs, cw = cos(w), sw = sin(w), co = 1, si = 0;
   for (int i = 0; i < n; i++) {
-    double ph = 2 * AUDIO_PI * f * i / fs;
-    double b[3] = {cos(ph), sin(ph), 1.0};
+    if ((i & 255) == 0) {
+      co = cos(w * i);
+      si = sin(w * i);
+    }
+    double b[3] = {co, si, 1.0};
+    double t = co * cw - si * sw;
+    si = si * cw + co * sw;
+    co = t;
     for (int r = 0; r < 3; r++) {
       for (int c = 0; c < 3; c++) m[r][c] += b[r] * b[c];
       m[r][3] += b[r] * p[i * Stride];

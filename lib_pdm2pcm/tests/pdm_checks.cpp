@@ -51,17 +51,29 @@ uint8_t BitReverse(uint8_t b) {
   return r;
 }
 
-// Second-order sigma-delta modulator; bytes hold the earliest bit in the MSB.
+// Second-order sigma-delta modulator; bytes hold the earliest bit in the MSB. Single
+// precision throughout (the sine by rotation, set afresh every 1024 bits), which the
+// Cortex-M4 does in hardware.
 void Modulate(uint8_t * pOut, int nBytes, double Amp, double Freq, double Dc, double Phase = 0) {
-  double i1 = 0, i2 = 0, v = 1;
+  float i1 = 0, i2 = 0, v = 1;
+  double w = 2 * AUDIO_PI * Freq / kPdmRate;
+  float cw = (float)cos(w), sw = (float)sin(w), co = 1, si = 0;
+  float A = (float)Amp, C = (float)Dc;
   long t = 0;
   for (int k = 0; k < nBytes; k++) {
     uint8_t Byte = 0;
     for (int b = 0; b < 8; b++, t++) {
-      double x = Dc + Amp * sin(2 * AUDIO_PI * Freq * (double)t / kPdmRate + Phase);
+      if ((t & 1023) == 0) {
+        co = (float)cos(w * (double)t + Phase);
+        si = (float)sin(w * (double)t + Phase);
+      }
+      float x = C + A * si;
+      float r = co * cw - si * sw;
+      si = si * cw + co * sw;
+      co = r;
       i1 += x - v;
       i2 += i1 - v;
-      v = (i2 >= 0) ? 1 : -1;
+      v = (i2 >= 0) ? 1.0f : -1.0f;
       Byte = (uint8_t)((Byte << 1) | (v > 0));
     }
     pOut[k] = Byte;
@@ -388,7 +400,10 @@ void ToneAmplitudeAndDc() {
     double Alpha = 1 - 2 * AUDIO_PI * Corner / OutRate;
     uint32_t Hp = (uint32_t)(Alpha * 2147483648.0);
     Amp = Tone(d, 1000, 0.4, 0.2, Hp, 2048, 4096, &Mean);
-    CHECK_NEAR(Mean, 0.0, 5.0);  // of the 6554 that pass without the high-pass
+    // Of the 6554 that pass without the high-pass, what is left is within the high-pass's
+    // output step (2 stage-2 units, 65536 / (256 N^3) output values: 32 at D = 16).
+    int N = kDec[d].D / 8;
+    CHECK_NEAR(Mean, 0.0, 5.0 + 65536.0 / (256.0 * N * N * N));
     // |alpha (1 - z^-1) / (1 - alpha z^-1)| at 1 kHz
     double w = 2 * AUDIO_PI * 1000 / OutRate;
     double HpGain = Alpha * sqrt(2 - 2 * cos(w)) / sqrt(1 - 2 * Alpha * cos(w) + Alpha * Alpha);

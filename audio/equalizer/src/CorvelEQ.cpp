@@ -31,10 +31,9 @@ static inline int32_t _MulQ16(int32_t u, int32_t v) {
   return (int32_t)(((int64_t)u * v) >> 16);
 }
 
-static inline int16_t _Sat16(int32_t v) {
-  if (v > 32767)  return 32767;
-  if (v < -32768) return -32768;
-  return (int16_t)v;
+static inline int32_t _Sat16(int32_t v) {
+  v = v > 32767 ? 32767 : v;
+  return v < -32768 ? -32768 : v;
 }
 
 extern "C" uint32_t CorvelEQ__UDiv(uint32_t Num, uint32_t Den) {
@@ -214,42 +213,51 @@ extern "C" int CorvelEQ_FltReset(CORVELEQ_INSTANCE * pInst, unsigned Index) {
 
 /*---- Per-sample filters ----*/
 
+/* One step of a shelf: first-order allpass of A (Q15), mixed with B and C. */
+static inline int32_t _FirstOrder(int32_t * w, int32_t x, int32_t A, int32_t B, int32_t C) {
+  int32_t u = _Sub(w[1], _Shl(x, 14));
+  int32_t v = _Shl(_Add(_MulQ16(u, A), _Shl(w[0], 13)), 1);
+  w[0] = x;
+  w[1] = v;
+  return _Sat16(_Add(x * B, _MulQ16(v, C)) >> 8);
+}
+
+/* One step of a peak: second-order allpass of M (= -a, Q14) and D (Q14). */
+static inline int32_t _SecondOrder(int32_t * w, int32_t x, int32_t M, int32_t Dc, int32_t B, int32_t C) {
+  int32_t t = _Add(_MulQ16(_Sub(w[2], _Shl(w[0], 14)), Dc), _Shl(w[1], 12));
+  int32_t v = _Shl(_Add(_MulQ16(_Sub(w[3], _Shl(x, 14)), M), t), 2);
+  w[3] = w[2]; w[2] = v;
+  w[1] = w[0]; w[0] = x;
+  return _Sat16(_Add(x * B, _MulQ16(v, C)) >> 8);
+}
+
+/*
+ * One band over the buffer. Both channels of a stereo buffer run in the same loop: their
+ * recursions are independent, so the processor overlaps them.
+ */
+template <int NCh, bool kPeak>
+static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, int32_t K, int32_t Dc, int32_t B, int32_t C) {
+  int32_t w[NCh][4];
+  for (int ch = 0; ch < NCh; ch++)
+    for (int i = 0; i < 4; i++) w[ch][i] = pBand->aMem[ch][i];
+  for (int n = 0; n < NumFrames; n++, p += NCh) {
+    for (int ch = 0; ch < NCh; ch++) {
+      p[ch] = (int16_t)(kPeak ? _SecondOrder(w[ch], p[ch], K, Dc, B, C) : _FirstOrder(w[ch], p[ch], K, B, C));
+    }
+  }
+  for (int ch = 0; ch < NCh; ch++)
+    for (int i = 0; i < 4; i++) pBand->aMem[ch][i] = w[ch][i];
+}
+
 /* Off bands keep their memory primed with the latest input so that switching on is quiet. */
-static void _Prime(int32_t * w, const int16_t * p, int Stride, int NumFrames) {
-  int32_t Last = p[(NumFrames - 1) * Stride];
-  int32_t Prev = (NumFrames > 1) ? p[(NumFrames - 2) * Stride] : Last;
-  w[0] = Last; w[2] = Last;
-  w[1] = Prev; w[3] = Prev;
-}
-
-static void _FirstOrder(int32_t * w, int16_t * p, int Stride, int NumFrames,
-                        int32_t A, int32_t B, int32_t C) {
-  int32_t w0 = w[0];
-  int32_t w1 = w[1];
-  for (int i = 0; i < NumFrames; i++, p += Stride) {
-    int32_t x = *p;
-    int32_t u = _Sub(w1, _Shl(x, 14));
-    int32_t v = _Shl(_Add(_MulQ16(u, A), _Shl(w0, 13)), 1);
-    *p = _Sat16(_Add(x * B, _MulQ16(v, C)) >> 8);
-    w0 = x;
-    w1 = v;
+static void _Prime(CORVELEQ_BAND * pBand, const int16_t * p, int NumChannels, int NumFrames) {
+  for (int ch = 0; ch < NumChannels; ch++) {
+    int32_t * w = pBand->aMem[ch];
+    int32_t Last = p[(NumFrames - 1) * NumChannels + ch];
+    int32_t Prev = (NumFrames > 1) ? p[(NumFrames - 2) * NumChannels + ch] : Last;
+    w[0] = Last; w[2] = Last;
+    w[1] = Prev; w[3] = Prev;
   }
-  w[0] = w0;
-  w[1] = w1;
-}
-
-static void _SecondOrder(int32_t * w, int16_t * p, int Stride, int NumFrames,
-                         int32_t M, int32_t Dc, int32_t B, int32_t C) {
-  int32_t w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
-  for (int i = 0; i < NumFrames; i++, p += Stride) {
-    int32_t x = *p;
-    int32_t t = _Add(_MulQ16(_Sub(w2, _Shl(w0, 14)), Dc), _Shl(w1, 12));
-    int32_t v = _Shl(_Add(_MulQ16(_Sub(w3, _Shl(x, 14)), M), t), 2);
-    *p = _Sat16(_Add(x * B, _MulQ16(v, C)) >> 8);
-    w3 = w2; w2 = v;
-    w1 = w0; w0 = x;
-  }
-  w[0] = w0; w[1] = w1; w[2] = w2; w[3] = w3;
 }
 
 extern "C" int CorvelEQ_Apply(CORVELEQ_INSTANCE * pInst, unsigned NumChannels, int16_t * pSamples, int NumFrames) {
@@ -259,31 +267,29 @@ extern "C" int CorvelEQ_Apply(CORVELEQ_INSTANCE * pInst, unsigned NumChannels, i
   if (NumChannels == 0 || NumFrames < 1) {
     return CORVELEQ_OK;
   }
-  int Stride = (int)NumChannels;
   for (int b = 0; b < CORVELEQ_NUM_BANDS; b++) {
     CORVELEQ_BAND * pBand = &pInst->aBand[b];
-    uint32_t Type = pBand->Prms.Type;
     int32_t G = pBand->G;
     int32_t a = pBand->a;
     int32_t B = (G + 1024) >> 3;
     int32_t Half = (1024 - G) >> 1;
-    for (int ch = 0; ch < Stride; ch++) {
-      int32_t * w = pBand->aMem[ch];
-      int16_t * p = pSamples + ch;
-      switch (Type) {
-      case CORVELEQ_TYPE_LOW_SHELF:
-        _FirstOrder(w, p, Stride, NumFrames, a, B, -Half);
-        break;
-      case CORVELEQ_TYPE_HIGH_SHELF:
-        _FirstOrder(w, p, Stride, NumFrames, -a, B, Half);
-        break;
-      case CORVELEQ_TYPE_PEAK:
-        _SecondOrder(w, p, Stride, NumFrames, -((a + 1) >> 1), pBand->D, B, Half);
-        break;
-      default:
-        _Prime(w, p, Stride, NumFrames);
-        break;
-      }
+    bool Stereo = NumChannels == 2;
+    switch (pBand->Prms.Type) {
+    case CORVELEQ_TYPE_LOW_SHELF:
+      if (Stereo) _Band<2, false>(pBand, pSamples, NumFrames, a, 0, B, -Half);
+      else        _Band<1, false>(pBand, pSamples, NumFrames, a, 0, B, -Half);
+      break;
+    case CORVELEQ_TYPE_HIGH_SHELF:
+      if (Stereo) _Band<2, false>(pBand, pSamples, NumFrames, -a, 0, B, Half);
+      else        _Band<1, false>(pBand, pSamples, NumFrames, -a, 0, B, Half);
+      break;
+    case CORVELEQ_TYPE_PEAK:
+      if (Stereo) _Band<2, true>(pBand, pSamples, NumFrames, -((a + 1) >> 1), pBand->D, B, Half);
+      else        _Band<1, true>(pBand, pSamples, NumFrames, -((a + 1) >> 1), pBand->D, B, Half);
+      break;
+    default:
+      _Prime(pBand, pSamples, (int)NumChannels, NumFrames);
+      break;
     }
   }
   return CORVELEQ_OK;

@@ -264,7 +264,7 @@ extern "C" void Loudness_apply(LDCTRL_STATE * s, int Channels, int16_t * p, int 
     s->TransLen = (Len < 1024) ? 1024 : Len;
     s->TransPos = 0;
   }
-  const int MaxChunk = LDCTRL_SCRATCH_VALUES / Channels;
+  const int MaxChunk = (Channels == 2) ? LDCTRL_SCRATCH_VALUES / 2 : LDCTRL_SCRATCH_VALUES;
   while (s->TransLen > 0 && Frames > 0) {
     int Chunk = s->TransLen - s->TransPos;
     if (Chunk > Frames)   Chunk = Frames;
