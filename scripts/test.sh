@@ -2,6 +2,8 @@
 # Installs what is missing, builds the developer preset and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Cache hits across checkouts in different folders (CI clones anew each time).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 scripts/install-deps.sh build target oracles
 cmake --preset default
 cmake --build --preset default
