@@ -33,10 +33,10 @@ run_sox() { sox $raw "$work/in.raw" $raw "$work/sox.raw" "${sox_fx[@]}"; }
 run_ours() { "$tool" "$work/in.raw" "$work/ours.raw" 48000 "${ours[@]}" 2>/dev/null; }
 copy_only() { sox $raw "$work/in.raw" $raw "$work/copy.raw"; }
 
-best() {  # least CPU time (user + system) of five runs, in seconds: steadier than wall time on a busy machine
+best() {  # CPU time (user + system) of one run, in seconds: the least of three batches of five
   local fn=$1 t best=
-  for _ in 1 2 3 4 5; do
-    t=$( { /usr/bin/time -f '%U %S' bash -c "$(declare -f "$fn"); $(declare -p raw work tool sox_fx ours); $fn" >/dev/null; } 2>&1 | tail -1 | awk '{print $1 + $2}')
+  for _ in 1 2 3; do
+    t=$( { /usr/bin/time -f '%U %S' bash -c "$(declare -f "$fn"); $(declare -p raw work tool sox_fx ours); for i in 1 2 3 4 5; do $fn; done" >/dev/null; } 2>&1 | tail -1 | awk '{print ($1 + $2) / 5}')
     if [[ -z $best ]] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
   done
   echo "$best"
@@ -46,7 +46,7 @@ t_sox=$(best run_sox)
 t_ours=$(best run_ours)
 t_copy=$(best copy_only)
 samples=$((60 * 48000 * 2))
-printf 'signal: 60 s, stereo, 48 kHz (%d samples); five peak bands; CPU seconds, best of five\n' "$samples"
+printf 'signal: 60 s, stereo, 48 kHz (%d samples); five peak bands; CPU seconds per run\n' "$samples"
 printf 'sox equalizer x5 : %6.3f s  %7.1f Msamples/s (sox copying alone: %.3f s)\n' "$t_sox" "$(echo "$samples / $t_sox / 1000000" | bc -l)" "$t_copy"
 printf 'our equalizer    : %6.3f s  %7.1f Msamples/s\n' "$t_ours" "$(echo "$samples / $t_ours / 1000000" | bc -l)"
 printf 'speed-up         : %.1fx (goal: 3x)\n' "$(echo "$t_sox / $t_ours" | bc -l)"

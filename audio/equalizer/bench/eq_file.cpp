@@ -10,18 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 int main(int argc, char ** argv) {
   if (argc < 4 || argc > 9) {
     std::fprintf(stderr, "usage: %s IN.raw OUT.raw RATE [TYPE:CENTRE:BANDWIDTH:GAIN]...\n", argv[0]);
     return 2;
-  }
-  std::string In, Error;
-  if (!hostlib::ReadFile(argv[1], In, Error)) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], Error.c_str());
-    return 1;
   }
   long Rate = std::strtol(argv[3], nullptr, 10);
   static CORVELEQ_INSTANCE Inst;
@@ -42,21 +35,37 @@ int main(int argc, char ** argv) {
       return 2;
     }
   }
-  size_t Frames = In.size() / 4;
-  std::vector<int16_t> Pcm(Frames * 2);
-  std::memcpy(Pcm.data(), In.data(), Frames * 4);
-  auto t0 = std::chrono::steady_clock::now();
-  for (size_t f = 0; f < Frames; f += 4800) {
-    size_t n = Frames - f < 4800 ? Frames - f : 4800;
-    CorvelEQ_Apply(&Inst, 2, Pcm.data() + 2 * f, (int)n);
-  }
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  hostlib::AtomicFile Out;
-  if (!Out.Open(argv[2]) || !Out.Write(Pcm.data(), Frames * 4) || !Out.Commit()) {
-    std::fprintf(stderr, "%s: %s\n", argv[2], Out.Error().c_str());
+  // Streamed in blocks, as sox does: read, filter in place, write.
+  std::FILE * pIn = std::fopen(argv[1], "rb");
+  if (!pIn) {
+    std::fprintf(stderr, "%s: cannot open\n", argv[1]);
     return 1;
   }
-  std::fprintf(stderr, "filtering: %.3f s for %zu frames (%.1f Msamples/s)\n", s, Frames,
-               s > 0 ? 2.0 * (double)Frames / s / 1e6 : 0.0);
+  hostlib::AtomicFile Out;
+  if (!Out.Open(argv[2])) {
+    std::fprintf(stderr, "%s: %s\n", argv[2], Out.Error().c_str());
+    std::fclose(pIn);
+    return 1;
+  }
+  static int16_t Block[2 * 4800];
+  size_t Frames = 0;
+  double Seconds = 0;
+  for (;;) {
+    size_t n = std::fread(Block, 4, 4800, pIn);
+    if (n == 0) break;
+    auto t0 = std::chrono::steady_clock::now();
+    CorvelEQ_Apply(&Inst, 2, Block, (int)n);
+    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Frames += n;
+    if (!Out.Write(Block, n * 4)) break;
+  }
+  bool ReadError = std::ferror(pIn) != 0;
+  std::fclose(pIn);
+  if (ReadError || !Out.Commit()) {
+    std::fprintf(stderr, "%s\n", ReadError ? "read error" : Out.Error().c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "filtering: %.3f s for %zu frames (%.1f Msamples/s)\n", Seconds, Frames,
+               Seconds > 0 ? 2.0 * (double)Frames / Seconds / 1e6 : 0.0);
   return 0;
 }
