@@ -129,7 +129,11 @@ void _Decimate(const uint8_t * pIn, int16_t * pOut, PDM__STATE * s) {
   const uint32_t HpCoeff = s->HpCoeff;
   uint32_t Carry = s->Carry;
   int32_t z0 = s->z0, z1 = s->z1, HpY = s->HpY, HpX = s->HpX;
-  uint32_t j = 0;                       /* byte index in this call's stream */
+  /* Swapped words pair bytes by their memory address, so a call may start in the middle of
+   * a word (after a call that consumed an odd number of bytes) and the pairing goes on. */
+  const uint32_t Odd = Swap & (uint32_t)(uintptr_t)pIn;
+  pIn -= Odd;
+  uint32_t j = Odd;                     /* byte index from the word-aligned start */
   for (uint32_t n = 0; n < Count; n++) {
     int32_t Now = 0, Next = 0, After = 0;
     for (unsigned i = 0; i < N; i++, j++) {

@@ -98,7 +98,8 @@ uint32_t PDM_Filter_getConfig(PDM_FILTER_HANDLER * pHandler, PDM_FILTER_CONFIG *
  * Filters one channel: reads OutputSamples x decimation / 8 PDM bytes of it from pIn (at the
  * input-channel stride) and writes OutputSamples samples to pOut (at the output-channel
  * stride). With one input channel and swapped endianness the bytes are read in 16-bit
- * pairs, so the buffer must hold that count rounded up to whole words.
+ * words by their address: a call that ends in the middle of a word reads that whole word,
+ * and the next call, starting at the word's second byte, goes on with it.
  * Returns 0, PDM_FILTER_NOT_CONFIGURED, or 0x30 when not even initialised.
  */
 uint32_t PDM_Filter(const uint8_t * pIn, int16_t * pOut, PDM_FILTER_HANDLER * pHandler);

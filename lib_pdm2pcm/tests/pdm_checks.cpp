@@ -303,12 +303,15 @@ void StateCarriesAcrossCalls() {
       PDM_FILTER_HANDLER One, Two;
       Setup(&One, d.Code, (uint16_t)Count, 5, Hp, Endian);
       PDM_Filter(gPdm, gRef, &One);
-      Setup(&Two, d.Code, 146, 5, Hp, Endian);
-      PDM_Filter(gPdm, gOut, &Two);
-      PDM_FILTER_CONFIG c = {d.Code, (uint16_t)(Count - 146), 5};
-      PDM_Filter_setConfig(&Two, &c);
-      PDM_Filter(gPdm + 146 * N, gOut + 146, &Two);
-      CHECK_EQ(memcmp(gOut, gRef, sizeof(int16_t) * Count), 0);
+      // 145 outputs of D = 24 end in the middle of a 16-bit word.
+      for (int Split : {146, 145}) {
+        Setup(&Two, d.Code, (uint16_t)Split, 5, Hp, Endian);
+        PDM_Filter(gPdm, gOut, &Two);
+        PDM_FILTER_CONFIG c = {d.Code, (uint16_t)(Count - Split), 5};
+        PDM_Filter_setConfig(&Two, &c);
+        PDM_Filter(gPdm + Split * N, gOut + Split, &Two);
+        CHECK_EQ(memcmp(gOut, gRef, sizeof(int16_t) * Count), 0);
+      }
     }
   }
 }
