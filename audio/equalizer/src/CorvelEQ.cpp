@@ -26,9 +26,18 @@ static inline int32_t _Add(int32_t a, int32_t b) { return (int32_t)((uint32_t)a 
 static inline int32_t _Sub(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
 static inline int32_t _Shl(int32_t a, unsigned n) { return (int32_t)((uint32_t)a << n); }
 
-/* floor(u * v / 2^16); v may be +-32768, which the 16-bit form v << 16 cannot carry. */
+extern "C" int32_t CorvelEQ__MulQ16Split(int32_t u, int32_t v) {
+  return (u >> 16) * v + (((int32_t)((uint32_t)u & 0xFFFFu) * v) >> 16);
+}
+
+/* floor(u * v / 2^16); v may be +-32768, which the 16-bit form v << 16 cannot carry.
+ * Cores without a 32 x 32 -> 64-bit multiply (Cortex-M0+) take two 32-bit products. */
 static inline int32_t _MulQ16(int32_t u, int32_t v) {
+#if defined(__ARM_ARCH_6M__)
+  return CorvelEQ__MulQ16Split(u, v);
+#else
   return (int32_t)(((int64_t)u * v) >> 16);
+#endif
 }
 
 static inline int32_t _Sat16(int32_t v) {

@@ -20,6 +20,10 @@ void CorvelEQ__CosSin(int32_t Theta, int32_t * pCos, int32_t * pSin);
 /* floor(Num / Den) by shift-and-subtract; 0 when Den is 0. */
 uint32_t CorvelEQ__UDiv(uint32_t Num, uint32_t Den);
 
+/* floor(u * v / 2^16) for |v| <= 32768 from two 32-bit products (exact):
+ * (u >> 16) * v + (((u & 0xFFFF) * v) >> 16). */
+int32_t CorvelEQ__MulQ16Split(int32_t u, int32_t v);
+
 /* floor(sqrt(v)) bit by bit. */
 uint32_t CorvelEQ__ISqrt(uint32_t v);
 

@@ -87,6 +87,19 @@ void DivisionAndRoot() {
   }
   for (uint32_t v = 0; v < 70000; v += 7) CHECK_EQ(CorvelEQ__ISqrt(v), (uint32_t)sqrt((double)v));
   CHECK_EQ(CorvelEQ__ISqrt(16383u * 16384u), 16383u);
+  // The two-product form of the Q16 multiplication used on cores without a long multiply.
+  static const int32_t aU[] = {0, 1, -1, 65535, -65536, 0x7FFFFFFF, (int32_t)0x80000000, 123456789, -98765432};
+  static const int32_t aV[] = {0, 1, -1, 32767, -32768, 32768, 12345, -777};
+  for (int32_t u : aU)
+    for (int32_t v : aV) CHECK_EQ(CorvelEQ__MulQ16Split(u, v), (int32_t)(((int64_t)u * v) >> 16));
+  uint32_t Seed = 99;
+  int Bad = 0;
+  for (int i = 0; i < 100000; i++) {
+    int32_t u = (int32_t)(AudioCheck_Rand(&Seed) << 8 ^ AudioCheck_Rand(&Seed));
+    int32_t v = (int32_t)(AudioCheck_Rand(&Seed) % 65537u) - 32768;
+    Bad += CorvelEQ__MulQ16Split(u, v) != (int32_t)(((int64_t)u * v) >> 16);
+  }
+  CHECK_EQ(Bad, 0);
   CHECK_EQ(CorvelEQ__ISqrt(4294967295u), 65535u);
 }
 
