@@ -156,15 +156,29 @@ extern "C" int32_t transition_len(int32_t GainA, int32_t GainB, uint32_t SampleR
 
 /*---- Biquad ----*/
 
+/* W(c, x) = ((c >> 2) * x) >> 16 for a 16-bit x; cores without a long multiply
+ * (Cortex-M0+) take two 32-bit products, which give the same value. */
+extern "C" int32_t Loudness__MulQ16Split(int32_t u, int32_t v) {
+  return (u >> 16) * v + (((int32_t)((uint32_t)u & 0xFFFFu) * v) >> 16);
+}
+
+static inline int32_t _W(int32_t c2, int32_t x) {
+#if defined(__ARM_ARCH_6M__)
+  return Loudness__MulQ16Split(c2, x);
+#else
+  return (int32_t)(((int64_t)c2 * x) >> 16);
+#endif
+}
+
 extern "C" void filter(int16_t * p, LDCTRL_CHANNEL * pCh, const int32_t * c, int Count, int Stride) {
   const int32_t b0 = c[0] >> 2, b1 = c[1] >> 2, b2 = c[2] >> 2, a1 = c[3], a2 = c[4];
   int32_t x1 = pCh->x1, x2 = pCh->x2, y1 = pCh->y1, y2 = pCh->y2;
   for (int i = 0; i < Count; i++, p += Stride) {
     int32_t x = *p;
     int32_t Fb = _Add((int32_t)(((int64_t)a1 * y1) >> 32), (int32_t)(((int64_t)a2 * y2) >> 32));
-    int32_t y = (int32_t)(((int64_t)b0 * x) >> 16);
-    y = _Add(y, (int32_t)(((int64_t)b1 * x1) >> 16));
-    y = _Add(y, (int32_t)(((int64_t)b2 * x2) >> 16));
+    int32_t y = _W(b0, x);
+    y = _Add(y, _W(b1, x1));
+    y = _Add(y, _W(b2, x2));
     y = _Add(y, (int32_t)((uint32_t)Fb * 4u));
     int32_t r = _Add(y, 2048) >> 12;
     *p = (int16_t)(r > 32767 ? 32767 : (r < -32768 ? -32768 : r));

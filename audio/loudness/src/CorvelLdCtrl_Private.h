@@ -28,6 +28,8 @@ void mid_point_prms(int32_t a, int32_t b, int32_t c, int32_t * pW, int32_t * pRe
 void filter_approx(int32_t Gain, int32_t * pCoeff, const int16_t * pTable);
 /* Cross-fade length in frames between two gains, about rate x |delta dB| / 20. */
 int32_t transition_len(int32_t GainA, int32_t GainB, uint32_t SampleRate);
+/* floor(u * v / 2^16) for |v| <= 32768 from two 32-bit products (exact). */
+int32_t Loudness__MulQ16Split(int32_t u, int32_t v);
 /* Biquad over Count samples Stride apart, in place. */
 void filter(int16_t * pSamples, LDCTRL_CHANNEL * pChannel, const int32_t * pCoeff, int Count, int Stride);
 

@@ -94,6 +94,18 @@ void InterpolationWeights() {
   }
 }
 
+void SplitProductIsExact() {
+  uint32_t Seed = 5;
+  int Bad = 0;
+  for (int i = 0; i < 100000; i++) {
+    int32_t u = (int32_t)(AudioCheck_Rand(&Seed) << 8 ^ AudioCheck_Rand(&Seed)) >> 2;  // c >> 2
+    int32_t v = (int32_t)(AudioCheck_Rand(&Seed) % 65536u) - 32768;
+    Bad += Loudness__MulQ16Split(u, v) != (int32_t)(((int64_t)u * v) >> 16);
+  }
+  CHECK_EQ(Bad, 0);
+  CHECK_EQ(Loudness__MulQ16Split(-536870912, -32768), (int32_t)((-536870912LL * -32768) >> 16));
+}
+
 void TransitionLengths() {
   static const struct { int32_t a, b; uint32_t Rate; int32_t Want; } aCase[] = {
     {256, 512, 48000, 14438}, {512, 256, 48000, 14438}, {256, 512, 16000, 4812},
@@ -442,6 +454,7 @@ const AUDIO_CHECK_CASE LdChecks[] = {
   {"TablesAndFixedContours", TablesAndFixedContours},
   {"DecibelsOfGain", DecibelsOfGain},
   {"InterpolationWeights", InterpolationWeights},
+  {"SplitProductIsExact", SplitProductIsExact},
   {"TransitionLengths", TransitionLengths},
   {"ArgumentChecks", ArgumentChecks},
   {"RateChoice", RateChoice},
