@@ -32,9 +32,12 @@ Every filter is stable (poles inside the unit circle), and because the stability
 (a1, a2) is convex, so is every blend of two neighbouring contours; the unit tests check
 each interpolated gain of every rate.
 
-Needs numpy only. Run from anywhere: it writes next to itself in ../src.
+Needs numpy only. Run from anywhere: it writes ../src/loudness_tables.inc next to itself;
+with --check it only compares that file with the design and exits 1 when they differ.
 """
 import os
+import sys
+
 import numpy as np
 
 RATES = [48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000]
@@ -186,8 +189,14 @@ def main():
         out.append("  },")
     out.append("};")
     path = os.path.join(here, "..", "src", "loudness_tables.inc")
+    text = "\n".join(out) + "\n"
+    if "--check" in sys.argv[1:]:
+        with open(path) as f:
+            same = f.read() == text
+        print(os.path.normpath(path), "is up to date" if same else "differs from the design")
+        sys.exit(0 if same else 1)
     with open(path, "w") as f:
-        f.write("\n".join(out) + "\n")
+        f.write(text)
     print("wrote", os.path.normpath(path))
 
 
