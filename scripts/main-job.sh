@@ -34,8 +34,17 @@ run "$img/badge_alpha.bmp" -saveasout/badge_alpha.c,1,18
 run "$img/badge_alpha.bmp" -saveasout/badge_a565.c,1,27
 run "$img/badge_alpha.bmp" -convertintotranspalette -saveasout/badge_transpal.c,1,7
 
+# Fonts from DejaVu Sans as C, SIF and XBF files.
+GLYPHMOLD=build/release/tools/fonttool/glyphmold scripts/main-job-fonts.sh
+
+# Translated texts as C string literals.
+cp samples/texts/greetings.txt out/
+build/release/tools/textconv/textmold out/greetings.txt
+echo "textmold out/greetings.txt -> out/greetings.c"
+
 if command -v gcc > /dev/null; then
   for f in out/*.c; do
+    case "$f" in out/greetings.c) continue ;; esac  # string literals, not a translation unit
     gcc -std=c99 -Wall -Wextra -Werror -fsyntax-only -IGUI/include "$f"
   done
   echo "all C files in out/ compile against GUI/include"
