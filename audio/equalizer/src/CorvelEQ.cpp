@@ -222,40 +222,73 @@ extern "C" int CorvelEQ_FltReset(CORVELEQ_INSTANCE * pInst, unsigned Index) {
 
 /*---- Per-sample filters ----*/
 
-/* One step of a shelf: first-order allpass of A (Q15), mixed with B and C. */
-static inline int32_t _FirstOrder(int32_t * w, int32_t x, int32_t A, int32_t B, int32_t C) {
-  int32_t u = _Sub(w[1], _Shl(x, 14));
-  int32_t v = _Shl(_Add(_MulQ16(u, A), _Shl(w[0], 13)), 1);
-  w[0] = x;
-  w[1] = v;
-  return _Sat16(_Add(x * B, _MulQ16(v, C)) >> 8);
-}
-
-/* One step of a peak: second-order allpass of M (= -a, Q14) and D (Q14). */
-static inline int32_t _SecondOrder(int32_t * w, int32_t x, int32_t M, int32_t Dc, int32_t B, int32_t C) {
-  int32_t t = _Add(_MulQ16(_Sub(w[2], _Shl(w[0], 14)), Dc), _Shl(w[1], 12));
-  int32_t v = _Shl(_Add(_MulQ16(_Sub(w[3], _Shl(x, 14)), M), t), 2);
-  w[3] = w[2]; w[2] = v;
-  w[1] = w[0]; w[0] = x;
-  return _Sat16(_Add(x * B, _MulQ16(v, C)) >> 8);
+/* (x B + floor(v C / 2^16)) >> 8, saturated. The sum stays far inside 32 bits
+ * (|x B| < 2^27, |v C / 2^16| < 2^29), so 64-bit hosts may form it as one wide sum. */
+static inline int32_t _Mix(int32_t x, int32_t v, int32_t B, int32_t C) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  int32_t r = (int32_t)(((int64_t)x * ((int64_t)B << 16) + (int64_t)v * C) >> 24);
+#else
+  int32_t r = _Add(x * B, _MulQ16(v, C)) >> 8;
+#endif
+  if ((uint32_t)(r + 32768) > 65535u) {   /* rare: saturate */
+    r = (r < 0) ? -32768 : 32767;
+  }
+  return r;
 }
 
 /*
- * One band over the buffer. Both channels of a stereo buffer run in the same loop: their
- * recursions are independent, so the processor overlaps them.
+ * One band over the buffer. The loop keeps the previous inputs pre-shifted (x 2^14), the
+ * form every step needs them in; the band's memory keeps the plain samples. Both channels
+ * of a stereo buffer run in the same loop: their recursions are independent, so the
+ * processor overlaps them.
  */
 template <int NCh, bool kPeak>
 static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, int32_t K, int32_t Dc, int32_t B, int32_t C) {
-  int32_t w[NCh][4];
-  for (int ch = 0; ch < NCh; ch++)
-    for (int i = 0; i < 4; i++) w[ch][i] = pBand->aMem[ch][i];
-  for (int n = 0; n < NumFrames; n++, p += NCh) {
-    for (int ch = 0; ch < NCh; ch++) {
-      p[ch] = (int16_t)(kPeak ? _SecondOrder(w[ch], p[ch], K, Dc, B, C) : _FirstOrder(w[ch], p[ch], K, B, C));
+  int32_t X1[NCh], X2[NCh], V1[NCh], V2[NCh];   /* x[n-1] 2^14, x[n-2] 2^12, last two allpass outputs */
+  for (int ch = 0; ch < NCh; ch++) {
+    const int32_t * w = pBand->aMem[ch];
+    X1[ch] = _Shl(w[0], 14);
+    if (kPeak) {
+      X2[ch] = _Shl(w[1], 12);
+      V1[ch] = w[2];
+      V2[ch] = w[3];
+    } else {
+      X2[ch] = 0;
+      V1[ch] = w[1];
+      V2[ch] = 0;
     }
   }
-  for (int ch = 0; ch < NCh; ch++)
-    for (int i = 0; i < 4; i++) pBand->aMem[ch][i] = w[ch][i];
+  for (int n = 0; n < NumFrames; n++, p += NCh) {
+    for (int ch = 0; ch < NCh; ch++) {
+      int32_t x = p[ch];
+      int32_t Xs = x * 16384;               /* exact: |x| <= 2^15 */
+      int32_t v;
+      if (kPeak) {
+        int32_t t = _Add(_MulQ16(_Sub(V1[ch], X1[ch]), Dc), X2[ch]);
+        v = _Shl(_Add(_MulQ16(_Sub(V2[ch], Xs), K), t), 2);
+        V2[ch] = V1[ch];
+        X2[ch] = X1[ch] >> 2;               /* x[n-1] 2^12: exact, X1 holds x 2^14 */
+      } else {
+        v = _Shl(_Add(_MulQ16(_Sub(V1[ch], Xs), K), X1[ch] >> 1), 1);
+      }
+      V1[ch] = v;
+      X1[ch] = Xs;
+      p[ch] = (int16_t)_Mix(x, v, B, C);
+    }
+  }
+  for (int ch = 0; ch < NCh; ch++) {
+    int32_t * w = pBand->aMem[ch];
+    if (kPeak) {
+      /* With one frame the older input is the one the memory held, kept as it was. */
+      int32_t Older = (NumFrames > 1) ? (X2[ch] >> 12) : w[0];
+      w[3] = V2[ch];
+      w[2] = V1[ch];
+      w[1] = Older;
+    } else {
+      w[1] = V1[ch];
+    }
+    w[0] = X1[ch] >> 14;
+  }
 }
 
 /* Off bands keep their memory primed with the latest input so that switching on is quiet. */
