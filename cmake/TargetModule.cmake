@@ -18,3 +18,4 @@ endfunction()
 
 # Plain test programs that run on the host and on the emulated Cortex-M4.
 include("${CMAKE_CURRENT_LIST_DIR}/../testing/qemu/QemuTest.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../testing/audiocheck/AudioModule.cmake")
