@@ -95,4 +95,10 @@ typedef struct GUI_FONT {
 }
 #endif
 
+/* Fonts written in the older compatible layout initialise the GUI_FONT property union
+   without its braces. Keep -Wall quiet about that in C, where those files are compiled. */
+#if !defined(__cplusplus) && defined(__GNUC__)
+  #pragma GCC diagnostic ignored "-Wmissing-braces"
+#endif
+
 #endif /* GUI_FONT_H */

@@ -96,9 +96,7 @@ void CompileAndDecode(const Case &k, const std::string &dir) {
   ASSERT_TRUE(FONT_SaveFont(font.get(), path, FONT_FORMAT_C, s, kStamps));
   std::string name = FONT_GetFontName(font.get(), path);
   std::string exe = dir + "/" + k.name;
-  // The older layout names the range list without the braces of the record's union.
-  std::string relax = k.compat ? " -Wno-missing-braces" : "";
-  std::string cmd = std::string(C_COMPILER) + " -std=c99 -pedantic -Wall -Wextra -Werror" + relax +
+  std::string cmd = std::string(C_COMPILER) + " -std=c99 -pedantic -Wall -Wextra -Werror" +
                     " -I" GUI_INCLUDE_DIR " -DFONT_NAME=" + name + " '" + path +
                     "' '" SOURCE_DIR "/tools/fonttool/tests/harness/decode_font.c' -o '" + exe +
                     "' 2>&1";
