@@ -3,9 +3,15 @@
 // The conversion is the JFIF one in 16-bit fixed point: the red and blue terms are
 // rounded once per chroma value (tables), green is rounded after adding its two terms.
 // This is the arithmetic of the common reference decoders, so results match them exactly.
+#include <cstdlib>
 #include <cstring>
 
 #include "jpeg_private.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define JPEG_COLOR_AVX2 1
+#endif
 
 namespace {
 
@@ -75,6 +81,86 @@ static void _ConvertRowsYCbCr(const JPEG_DECODER *d, const uint8_t *pY0, const u
   }
 }
 
+#ifdef JPEG_COLOR_AVX2
+/*---- AVX2: eight chroma samples at a time, the same arithmetic as the tables ----*/
+
+#define AVX2_FN __attribute__((target("avx2")))
+
+// Eight pixels from eight luma values and the per-pixel chroma terms.
+AVX2_FN static inline __m256i _PackPixels(__m256i y, __m256i dr, __m256i dg, __m256i db) {
+  const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi32(255);
+  __m256i r = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, dr), zero), max);
+  __m256i g = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, dg), zero), max);
+  __m256i b = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, db), zero), max);
+  return _mm256_or_si256(b, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(r, 16)));
+}
+
+AVX2_FN static inline __m256i _LoadU8x8(const uint8_t *p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+}
+
+// Converts the first pixels of V rows, 8 * H at a time, and returns how many were done;
+// the caller finishes the row with the portable code.
+template <int H, int V>
+AVX2_FN static int _ConvertRowsAvx2(const uint8_t *pY0, const uint8_t *pY1, const uint8_t *pCb,
+                                    const uint8_t *pCr, uint8_t *pOut0, uint8_t *pOut1,
+                                    int Width) {
+  const __m256i k128 = _mm256_set1_epi32(128), half = _mm256_set1_epi32(kHalf);
+  const __m256i fixR = _mm256_set1_epi32(Fix(1.40200)), fixB = _mm256_set1_epi32(Fix(1.77200));
+  const __m256i fixGr = _mm256_set1_epi32(-Fix(0.71414)), fixGb = _mm256_set1_epi32(-Fix(0.34414));
+  const __m256i lo = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i hi = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+  int x = 0;
+  for (int cx = 0; x + 8 * H <= Width; cx += 8, x += 8 * H) {
+    __m256i cb = _mm256_sub_epi32(_LoadU8x8(pCb + cx), k128);
+    __m256i cr = _mm256_sub_epi32(_LoadU8x8(pCr + cx), k128);
+    __m256i dr = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cr, fixR), half), kScaleBits);
+    __m256i db = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cb, fixB), half), kScaleBits);
+    __m256i dg = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cb, fixGb), half),
+                         _mm256_mullo_epi32(cr, fixGr)),
+        kScaleBits);
+    for (int v = 0; v < V; v++) {
+      const uint8_t *pY = v ? pY1 : pY0;
+      uint8_t *pOut = (v ? pOut1 : pOut0) + 4 * x;
+      if (H == 1) {
+        __m256i px = _PackPixels(_LoadU8x8(pY + x), dr, dg, db);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(pOut), px);
+      } else {
+        __m256i p0 = _PackPixels(_LoadU8x8(pY + x), _mm256_permutevar8x32_epi32(dr, lo),
+                                 _mm256_permutevar8x32_epi32(dg, lo),
+                                 _mm256_permutevar8x32_epi32(db, lo));
+        __m256i p1 = _PackPixels(_LoadU8x8(pY + x + 8), _mm256_permutevar8x32_epi32(dr, hi),
+                                 _mm256_permutevar8x32_epi32(dg, hi),
+                                 _mm256_permutevar8x32_epi32(db, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(pOut), p0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(pOut + 32), p1);
+      }
+    }
+  }
+  return x;
+}
+
+static bool _UseAvx2() {
+  static const bool s_use = !std::getenv("PIXMOLD_NO_SIMD") && __builtin_cpu_supports("avx2");
+  return s_use;
+}
+#endif
+
+// Vector part first where available, the rest (and everything elsewhere) portable.
+template <int H, int V>
+static void _ConvertRows(const JPEG_DECODER *d, const uint8_t *pY0, const uint8_t *pY1,
+                         const uint8_t *pCb, const uint8_t *pCr, uint8_t *pOut0, uint8_t *pOut1,
+                         int Width) {
+  int done = 0;
+#ifdef JPEG_COLOR_AVX2
+  if (_UseAvx2()) done = _ConvertRowsAvx2<H, V>(pY0, pY1, pCb, pCr, pOut0, pOut1, Width);
+#endif
+  _ConvertRowsYCbCr<H, V>(d, pY0 + done, V == 2 ? pY1 + done : nullptr, pCb + done / H,
+                          pCr + done / H, pOut0 + 4 * done, V == 2 ? pOut1 + 4 * done : nullptr,
+                          Width - done);
+}
+
 void JPEG__OutputMcuRow(JPEG_DECODER *d, int McuRow) {
   for (int i = 0; i < d->NumComps; i++) {
     const JPEG_COMPONENT *c = &d->aComp[i];
@@ -107,16 +193,16 @@ void JPEG__OutputMcuRow(JPEG_DECODER *d, int McuRow) {
       uint8_t *pOut1 = CvtBitmap_GetRow(d->pBitmap, y0 + r + 1);
       const uint8_t *pY1 = pY + d->aPlaneStride[0];
       if (d->hMax == 2) {
-        _ConvertRowsYCbCr<2, 2>(d, pY, pY1, pCb, pCr, pOut, pOut1, d->xSize);
+        _ConvertRows<2, 2>(d, pY, pY1, pCb, pCr, pOut, pOut1, d->xSize);
       } else {
-        _ConvertRowsYCbCr<1, 2>(d, pY, pY1, pCb, pCr, pOut, pOut1, d->xSize);
+        _ConvertRows<1, 2>(d, pY, pY1, pCb, pCr, pOut, pOut1, d->xSize);
       }
       r += 2;
     } else {
       if (d->hMax == 2) {
-        _ConvertRowsYCbCr<2, 1>(d, pY, nullptr, pCb, pCr, pOut, nullptr, d->xSize);
+        _ConvertRows<2, 1>(d, pY, nullptr, pCb, pCr, pOut, nullptr, d->xSize);
       } else {
-        _ConvertRowsYCbCr<1, 1>(d, pY, nullptr, pCb, pCr, pOut, nullptr, d->xSize);
+        _ConvertRows<1, 1>(d, pY, nullptr, pCb, pCr, pOut, nullptr, d->xSize);
       }
       r++;
     }
