@@ -236,59 +236,141 @@ static inline int32_t _Mix(int32_t x, int32_t v, int32_t B, int32_t C) {
   return r;
 }
 
+/* Coefficients of one running band as the sample loop uses them. */
+typedef struct {
+  int32_t K;    /* allpass coefficient: +-a (shelves), -M (peak) */
+  int32_t Dc;   /* peak only: D */
+  int32_t B;    /* weight of the input, Q8 */
+  int32_t C;    /* weight of the allpass output, Q10, signed */
+} _COEFS;
+
 /*
- * One band over the buffer. The loop keeps the previous inputs pre-shifted (x 2^14), the
- * form every step needs them in; the band's memory keeps the plain samples. Both channels
- * of a stereo buffer run in the same loop: their recursions are independent, so the
- * processor overlaps them.
+ * Delay line of one band and channel. It keeps the previous inputs pre-shifted (x 2^14,
+ * x 2^12), the form every step needs them in; the band's memory keeps the plain samples.
+ */
+template <bool kPeak>
+struct _LANE {
+  int32_t X1, X2, V1, V2;   /* x[n-1] 2^14, x[n-2] 2^12, last two allpass outputs */
+
+  void Load(const int32_t * w) {
+    X1 = _Shl(w[0], 14);
+    X2 = kPeak ? _Shl(w[1], 12) : 0;
+    V1 = kPeak ? w[2] : w[1];
+    V2 = kPeak ? w[3] : 0;
+  }
+
+  /* Older: x[n-2] as the memory keeps it. */
+  void Store(int32_t * w, int32_t Older) const {
+    if (kPeak) {
+      w[3] = V2;
+      w[2] = V1;
+      w[1] = Older;
+    } else {
+      w[1] = V1;
+    }
+    w[0] = X1 >> 14;
+  }
+
+  int32_t Step(int32_t x, const _COEFS & c) {
+    int32_t Xs = x * 16384;                 /* exact: |x| <= 2^15 */
+    int32_t v;
+    if (kPeak) {
+      int32_t t = _Add(_MulQ16(_Sub(V1, X1), c.Dc), X2);
+      v = _Shl(_Add(_MulQ16(_Sub(V2, Xs), c.K), t), 2);
+      V2 = V1;
+      X2 = X1 >> 2;                         /* x[n-1] 2^12: exact, X1 holds x 2^14 */
+    } else {
+      v = _Shl(_Add(_MulQ16(_Sub(V1, Xs), c.K), X1 >> 1), 1);
+    }
+    V1 = v;
+    X1 = Xs;
+    return _Mix(x, v, c.B, c.C);
+  }
+};
+
+/*
+ * One band over the buffer. Both channels of a stereo buffer run in the same loop: their
+ * recursions are independent, so the processor overlaps them.
  */
 template <int NCh, bool kPeak>
-static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, int32_t K, int32_t Dc, int32_t B, int32_t C) {
-  int32_t X1[NCh], X2[NCh], V1[NCh], V2[NCh];   /* x[n-1] 2^14, x[n-2] 2^12, last two allpass outputs */
-  for (int ch = 0; ch < NCh; ch++) {
-    const int32_t * w = pBand->aMem[ch];
-    X1[ch] = _Shl(w[0], 14);
-    if (kPeak) {
-      X2[ch] = _Shl(w[1], 12);
-      V1[ch] = w[2];
-      V2[ch] = w[3];
-    } else {
-      X2[ch] = 0;
-      V1[ch] = w[1];
-      V2[ch] = 0;
-    }
-  }
+static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, const _COEFS & c) {
+  _LANE<kPeak> L[NCh];
+  for (int ch = 0; ch < NCh; ch++) L[ch].Load(pBand->aMem[ch]);
   for (int n = 0; n < NumFrames; n++, p += NCh) {
-    for (int ch = 0; ch < NCh; ch++) {
-      int32_t x = p[ch];
-      int32_t Xs = x * 16384;               /* exact: |x| <= 2^15 */
-      int32_t v;
-      if (kPeak) {
-        int32_t t = _Add(_MulQ16(_Sub(V1[ch], X1[ch]), Dc), X2[ch]);
-        v = _Shl(_Add(_MulQ16(_Sub(V2[ch], Xs), K), t), 2);
-        V2[ch] = V1[ch];
-        X2[ch] = X1[ch] >> 2;               /* x[n-1] 2^12: exact, X1 holds x 2^14 */
-      } else {
-        v = _Shl(_Add(_MulQ16(_Sub(V1[ch], Xs), K), X1[ch] >> 1), 1);
-      }
-      V1[ch] = v;
-      X1[ch] = Xs;
-      p[ch] = (int16_t)_Mix(x, v, B, C);
-    }
+    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)L[ch].Step(p[ch], c);
   }
   for (int ch = 0; ch < NCh; ch++) {
     int32_t * w = pBand->aMem[ch];
-    if (kPeak) {
-      /* With one frame the older input is the one the memory held, kept as it was. */
-      int32_t Older = (NumFrames > 1) ? (X2[ch] >> 12) : w[0];
-      w[3] = V2[ch];
-      w[2] = V1[ch];
-      w[1] = Older;
-    } else {
-      w[1] = V1[ch];
-    }
-    w[0] = X1[ch] >> 14;
+    /* With one frame the older input is the one the memory held, kept as it was. */
+    L[ch].Store(w, (NumFrames > 1) ? (L[ch].X2 >> 12) : w[0]);
   }
+}
+
+#if defined(__x86_64__) || defined(__aarch64__)
+/*
+ * Out-of-order 64-bit hosts run two bands in one pass. A band's recursion is a chain of
+ * dependent steps (subtract, multiply, shift, add) that leaves the execution units mostly
+ * idle; with two bands in the loop, band A of frame n + 1 runs alongside band B of frame n.
+ * Band B still sees band A's saturated 16-bit output, so the result is the same as band by
+ * band. Cortex-M cores issue in order and gain nothing from the overlap, so they keep the
+ * smaller one-band loops. 
+ */
+#define CORVELEQ_PAIRS 1
+
+template <int NCh, bool kPeakA, bool kPeakB>
+static void _Pair(CORVELEQ_BAND * pA, CORVELEQ_BAND * pB, int16_t * p, int NumFrames,
+                  const _COEFS & CoefsA, const _COEFS & CoefsB) {
+  _COEFS ca = CoefsA, cb = CoefsB;
+  _LANE<kPeakA> A[NCh];
+  _LANE<kPeakB> B[NCh];
+  for (int ch = 0; ch < NCh; ch++) {
+    A[ch].Load(pA->aMem[ch]);
+    B[ch].Load(pB->aMem[ch]);
+  }
+  for (int n = 0; n < NumFrames; n++, p += NCh) {
+    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)B[ch].Step(A[ch].Step(p[ch], ca), cb);
+  }
+  for (int ch = 0; ch < NCh; ch++) {
+    int32_t * wa = pA->aMem[ch];
+    int32_t * wb = pB->aMem[ch];
+    A[ch].Store(wa, (NumFrames > 1) ? (A[ch].X2 >> 12) : wa[0]);
+    B[ch].Store(wb, (NumFrames > 1) ? (B[ch].X2 >> 12) : wb[0]);
+  }
+}
+
+template <int NCh>
+static void _RunPair(CORVELEQ_BAND * pA, CORVELEQ_BAND * pB, int16_t * p, int NumFrames,
+                     const _COEFS & ca, const _COEFS & cb) {
+  bool PeakA = pA->Prms.Type == CORVELEQ_TYPE_PEAK;
+  bool PeakB = pB->Prms.Type == CORVELEQ_TYPE_PEAK;
+  if (PeakA) {
+    if (PeakB) _Pair<NCh, true, true>(pA, pB, p, NumFrames, ca, cb);
+    else       _Pair<NCh, true, false>(pA, pB, p, NumFrames, ca, cb);
+  } else {
+    if (PeakB) _Pair<NCh, false, true>(pA, pB, p, NumFrames, ca, cb);
+    else       _Pair<NCh, false, false>(pA, pB, p, NumFrames, ca, cb);
+  }
+}
+#endif
+
+static bool _IsRunning(const CORVELEQ_BAND * pBand) {
+  uint32_t Type = pBand->Prms.Type;
+  return Type >= CORVELEQ_TYPE_LOW_SHELF && Type <= CORVELEQ_TYPE_PEAK;
+}
+
+static _COEFS _Coefs(const CORVELEQ_BAND * pBand) {
+  int32_t G = pBand->G;
+  int32_t a = pBand->a;
+  int32_t Half = (1024 - G) >> 1;
+  _COEFS c;
+  c.B = (G + 1024) >> 3;
+  c.Dc = 0;
+  switch (pBand->Prms.Type) {
+  case CORVELEQ_TYPE_LOW_SHELF:  c.K = a;  c.C = -Half; break;
+  case CORVELEQ_TYPE_HIGH_SHELF: c.K = -a; c.C = Half;  break;
+  default:                       c.K = -((a + 1) >> 1); c.Dc = pBand->D; c.C = Half; break;
+  }
+  return c;
 }
 
 /* Off bands keep their memory primed with the latest input so that switching on is quiet. */
@@ -309,30 +391,31 @@ extern "C" int CorvelEQ_Apply(CORVELEQ_INSTANCE * pInst, unsigned NumChannels, i
   if (NumChannels == 0 || NumFrames < 1) {
     return CORVELEQ_OK;
   }
-  for (int b = 0; b < CORVELEQ_NUM_BANDS; b++) {
+  bool Stereo = NumChannels == 2;
+  for (int b = 0; b < CORVELEQ_NUM_BANDS;) {
     CORVELEQ_BAND * pBand = &pInst->aBand[b];
-    int32_t G = pBand->G;
-    int32_t a = pBand->a;
-    int32_t B = (G + 1024) >> 3;
-    int32_t Half = (1024 - G) >> 1;
-    bool Stereo = NumChannels == 2;
-    switch (pBand->Prms.Type) {
-    case CORVELEQ_TYPE_LOW_SHELF:
-      if (Stereo) _Band<2, false>(pBand, pSamples, NumFrames, a, 0, B, -Half);
-      else        _Band<1, false>(pBand, pSamples, NumFrames, a, 0, B, -Half);
-      break;
-    case CORVELEQ_TYPE_HIGH_SHELF:
-      if (Stereo) _Band<2, false>(pBand, pSamples, NumFrames, -a, 0, B, Half);
-      else        _Band<1, false>(pBand, pSamples, NumFrames, -a, 0, B, Half);
-      break;
-    case CORVELEQ_TYPE_PEAK:
-      if (Stereo) _Band<2, true>(pBand, pSamples, NumFrames, -((a + 1) >> 1), pBand->D, B, Half);
-      else        _Band<1, true>(pBand, pSamples, NumFrames, -((a + 1) >> 1), pBand->D, B, Half);
-      break;
-    default:
+    if (!_IsRunning(pBand)) {
       _Prime(pBand, pSamples, (int)NumChannels, NumFrames);
-      break;
+      b++;
+      continue;
     }
+    _COEFS c = _Coefs(pBand);
+#if CORVELEQ_PAIRS
+    if (!Stereo && b + 1 < CORVELEQ_NUM_BANDS && _IsRunning(pBand + 1)) {
+      _RunPair<1>(pBand, pBand + 1, pSamples, NumFrames, c, _Coefs(pBand + 1));
+      b += 2;
+      continue;
+    }
+#endif
+    bool Peak = pBand->Prms.Type == CORVELEQ_TYPE_PEAK;
+    if (Stereo) {
+      if (Peak) _Band<2, true>(pBand, pSamples, NumFrames, c);
+      else      _Band<2, false>(pBand, pSamples, NumFrames, c);
+    } else {
+      if (Peak) _Band<1, true>(pBand, pSamples, NumFrames, c);
+      else      _Band<1, false>(pBand, pSamples, NumFrames, c);
+    }
+    b++;
   }
   return CORVELEQ_OK;
 }

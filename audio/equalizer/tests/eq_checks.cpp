@@ -408,6 +408,100 @@ void OffBandsPrimeAndNoFrameChangesNothing() {
   CHECK_EQ(Inst.aBand[0].aMem[0][0], 77);
 }
 
+// Model of the band equations, band after band over each block, on memory laid out as the
+// instance's. Integer forms: Q(u, k) = floor(u k / 2^16), all sums modulo 2^32;
+// first-order: v[n] = 2 (Q(v[n-1] - x[n] 2^14, +-a) + x[n-1] 2^13),
+// peak: v[n] = 4 (Q(v[n-2] - x[n] 2^14, -M) + Q(v[n-1] - x[n-1] 2^14, D) + x[n-2] 2^12),
+// out = sat(floor((x B 2^16 + v C) / 2^24)).
+int32_t Wrap(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
+int32_t Q16(int32_t u, int32_t k) { return Wrap(((int64_t)u * k) >> 16); }
+
+void ModelApply(const CORVELEQ_INSTANCE * pInst, int32_t (*aMem)[2][4], unsigned Ch, int16_t * s, int n) {
+  for (int b = 0; b < CORVELEQ_NUM_BANDS; b++) {
+    const CORVELEQ_BAND & Band = pInst->aBand[b];
+    uint32_t Type = Band.Prms.Type;
+    int32_t G = Band.G, a = Band.a, D = Band.D;
+    int32_t B = (G + 1024) >> 3, C = (1024 - G) >> 1;
+    for (unsigned c = 0; c < Ch; c++) {
+      int32_t * w = aMem[b][c];
+      if (Type == CORVELEQ_TYPE_OFF) {
+        w[0] = w[2] = s[(n - 1) * Ch + c];
+        w[1] = w[3] = s[(n > 1 ? n - 2 : n - 1) * Ch + c];
+        continue;
+      }
+      bool Peak = Type == CORVELEQ_TYPE_PEAK;
+      int32_t x1 = w[0], x2 = w[1], v1 = Peak ? w[2] : w[1], v2 = w[3];
+      for (int i = 0; i < n; i++) {
+        int32_t x = s[i * Ch + c], v;
+        if (Peak) {
+          int32_t u = Wrap((int64_t)Q16(Wrap((int64_t)v2 - x * 16384), -((a + 1) >> 1)) +
+                           Q16(Wrap((int64_t)v1 - Wrap((int64_t)x1 * 16384)), D) + Wrap((int64_t)x2 * 4096));
+          v = Wrap((int64_t)u * 4);
+          x2 = x1;
+          v2 = v1;
+        } else {
+          int32_t k = (Type == CORVELEQ_TYPE_LOW_SHELF) ? a : -a;
+          v = Wrap(2 * ((int64_t)Q16(Wrap((int64_t)v1 - x * 16384), k) + (int64_t)x1 * 8192));
+        }
+        x1 = x;
+        v1 = v;
+        int32_t Cs = (Type == CORVELEQ_TYPE_LOW_SHELF) ? -C : C;
+        int64_t y = ((int64_t)x * B * 65536 + (int64_t)v * Cs) >> 24;
+        s[i * Ch + c] = (int16_t)(y > 32767 ? 32767 : y < -32768 ? -32768 : y);
+      }
+      w[0] = x1;
+      if (Peak) { w[1] = x2; w[2] = v1; w[3] = v2; } else { w[1] = v1; }
+    }
+  }
+}
+
+// Random band sets, signals and block splits (one-frame calls included), with bands redesigned,
+// switched and reset between calls: output and memory follow the model exactly.
+void MatchesBandModel() {
+  static CORVELEQ_INSTANCE Inst;
+  static int32_t aMem[CORVELEQ_NUM_BANDS][2][4];
+  static const uint32_t aRate[] = {8000, 44100, 48000};
+  uint32_t Seed = 2024;
+  int Mismatch = 0, Blocks = 0;
+  for (int Trial = 0; Trial < 60; Trial++) {
+    uint32_t Fs = aRate[AudioCheck_Rand(&Seed) % 3];
+    unsigned Ch = 1 + AudioCheck_Rand(&Seed) % 2;
+    CorvelEQ_Init(&Inst, Fs);
+    memset(aMem, 0, sizeof aMem);
+    int Amp = (int)(AudioCheck_Rand(&Seed) % 40000);   // above full scale: clipped input
+    for (int Block = 0; Block < 12; Block++) {
+      for (unsigned b = 0; b < CORVELEQ_NUM_BANDS; b++) {
+        uint32_t r = AudioCheck_Rand(&Seed) % 8;
+        if (Block > 0 && r > 2) continue;               // later blocks change a few bands
+        if (r == 0) {
+          CorvelEQ_FltReset(&Inst, b);
+          memset(aMem[b], 0, sizeof aMem[b]);
+          continue;
+        }
+        CORVELEQ_BAND_PRMS P = Band(AudioCheck_Rand(&Seed) % 4, (int32_t)(AudioCheck_Rand(&Seed) % (Fs / 2 + 100)),
+                                    (int32_t)(AudioCheck_Rand(&Seed) % (Fs / 2 + 100)),
+                                    (int16_t)((int)(AudioCheck_Rand(&Seed) % 90) - 60));
+        CorvelEQ_FltSet(&Inst, &P, b);
+      }
+      static const int aLen[] = {1, 1, 2, 3, 4, 5, 17, 64, 255, 600};
+      int n = aLen[AudioCheck_Rand(&Seed) % 10];
+      for (int i = 0; i < (int)Ch * n; i++) {
+        int32_t x = (int32_t)(AudioCheck_Rand(&Seed) % (2u * Amp + 1)) - Amp;
+        gRef[i] = (int16_t)(x > 32767 ? 32767 : x < -32768 ? -32768 : x);
+      }
+      memcpy(gBuf, gRef, sizeof(int16_t) * Ch * n);
+      CorvelEQ_Apply(&Inst, Ch, gBuf, n);
+      ModelApply(&Inst, aMem, Ch, gRef, n);
+      bool Same = memcmp(gBuf, gRef, sizeof(int16_t) * Ch * n) == 0;
+      for (int b = 0; b < CORVELEQ_NUM_BANDS; b++) Same = Same && memcmp(Inst.aBand[b].aMem, aMem[b], sizeof aMem[b]) == 0;
+      Mismatch += !Same;
+      Blocks++;
+    }
+  }
+  CHECK_EQ(Mismatch, 0);
+  CHECK_EQ(Blocks, 720);
+}
+
 void RecordLayout() {
   CHECK_EQ(sizeof(((CORVELEQ_BAND *)0)->aMem), 32u);
   CHECK_EQ(offsetof(CORVELEQ_INSTANCE, aBand) % 4, 0u);
@@ -434,6 +528,7 @@ const AUDIO_CHECK_CASE EqChecks[] = {
   {"StateCarriesAcrossCalls", StateCarriesAcrossCalls},
   {"StereoChannelsAreIndependent", StereoChannelsAreIndependent},
   {"OffBandsPrimeAndNoFrameChangesNothing", OffBandsPrimeAndNoFrameChangesNothing},
+  {"MatchesBandModel", MatchesBandModel},
   {"RecordLayout", RecordLayout},
 };
 extern const unsigned EqCheckCount;
