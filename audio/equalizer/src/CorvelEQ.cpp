@@ -222,27 +222,70 @@ extern "C" int CorvelEQ_FltReset(CORVELEQ_INSTANCE * pInst, unsigned Index) {
 
 /*---- Per-sample filters ----*/
 
-/* (x B + floor(v C / 2^16)) >> 8, saturated. The sum stays far inside 32 bits
- * (|x B| < 2^27, |v C / 2^16| < 2^29), so 64-bit hosts may form it as one wide sum. */
-static inline int32_t _Mix(int32_t x, int32_t v, int32_t B, int32_t C) {
 #if defined(__x86_64__) || defined(__aarch64__)
-  int32_t r = (int32_t)(((int64_t)x * ((int64_t)B << 16) + (int64_t)v * C) >> 24);
+#define CORVELEQ_WIDE 1
+typedef int64_t _COEF;   /* pre-widened: the products take it as it is */
+#else
+typedef int32_t _COEF;
+#endif
+
+/* Coefficients of one running band as the sample loop uses them. */
+typedef struct {
+  _COEF K;    /* allpass coefficient: +-a (shelves), -M (peak) */
+  _COEF Dc;   /* peak only: D */
+  _COEF B;    /* weight of the input, Q8; on 64-bit hosts Q24 */
+  _COEF C;    /* weight of the allpass output, Q10, signed */
+} _COEFS;
+
+/*
+ * The sample loops keep more values live than x86-64 has registers. Reading the
+ * coefficients from memory at every use (an operand of the multiply) frees the registers
+ * for the delay lines; the compiler would otherwise hold the coefficients and spill and
+ * reload them separately. The empty statement only hides the pointer's value.
+ */
+#if CORVELEQ_WIDE && defined(__GNUC__)
+#define _FROM_MEMORY(p) __asm__("" : "+r"(p))
+#else
+#define _FROM_MEMORY(p) (void)(p)
+#endif
+
+/* Saturation is rare: a branch costs the common case less than a conditional move. */
+#if defined(__GNUC__)
+#define _RARELY(c) __builtin_expect(!!(c), 0)
+#else
+#define _RARELY(c) (c)
+#endif
+
+/* Each sample loop is a function of its own, so that its registers are allotted for it alone. */
+#if defined(__GNUC__)
+#define _LOOP __attribute__((noinline))
+#else
+#define _LOOP
+#endif
+
+/* (x B + floor(v C / 2^16)) >> 8, saturated. The sum stays far inside 32 bits
+ * (|x B| < 2^27, |v C / 2^16| < 2^29), so 64-bit hosts may form it as one wide sum
+ * (B there holds B 2^16). */
+static inline int32_t _Mix(int32_t x, int32_t v, _COEF B, _COEF C) {
+#if CORVELEQ_WIDE
+  int32_t r = (int32_t)((x * B + v * C) >> 24);
 #else
   int32_t r = _Add(x * B, _MulQ16(v, C)) >> 8;
 #endif
-  if ((uint32_t)(r + 32768) > 65535u) {   /* rare: saturate */
+  if (_RARELY((uint32_t)(r + 32768) > 65535u)) {
     r = (r < 0) ? -32768 : 32767;
   }
   return r;
 }
 
-/* Coefficients of one running band as the sample loop uses them. */
-typedef struct {
-  int32_t K;    /* allpass coefficient: +-a (shelves), -M (peak) */
-  int32_t Dc;   /* peak only: D */
-  int32_t B;    /* weight of the input, Q8 */
-  int32_t C;    /* weight of the allpass output, Q10, signed */
-} _COEFS;
+/* floor(u * c / 2^16) with the coefficient as the loop keeps it. */
+static inline int32_t _MulC(int32_t u, _COEF c) {
+#if CORVELEQ_WIDE
+  return (int32_t)((u * c) >> 16);
+#else
+  return _MulQ16(u, c);
+#endif
+}
 
 /*
  * Delay line of one band and channel. It keeps the previous inputs pre-shifted (x 2^14,
@@ -271,19 +314,29 @@ struct _LANE {
     w[0] = X1 >> 14;
   }
 
-  int32_t Step(int32_t x, const _COEFS & c) {
+  /* Frames alternate the roles of the two words of each pair, so that advancing the delay
+   * line moves no data: Even() takes V1, X1 as the newest, Odd() takes V2, X2. */
+  int32_t Even(int32_t x, const _COEFS & c) { return _Step(x, c, V1, V2, X1, X2); }
+  int32_t Odd(int32_t x, const _COEFS & c)  { return _Step(x, c, V2, V1, X2, X1); }
+  void Swap() {
+    int32_t t = V1; V1 = V2; V2 = t;
+    t = X1; X1 = X2; X2 = t;
+  }
+
+  /* Va, Xa: v[n-1], x[n-1] 2^14; Vb, Xb: v[n-2], x[n-2] 2^12 (peak). They leave as
+   * Va = v[n-1], Vb = v[n], Xa = x[n-1] 2^12, Xb = x[n] 2^14. */
+  static int32_t _Step(int32_t x, const _COEFS & c, int32_t & Va, int32_t & Vb, int32_t & Xa, int32_t & Xb) {
     int32_t Xs = x * 16384;                 /* exact: |x| <= 2^15 */
     int32_t v;
     if (kPeak) {
-      int32_t t = _Add(_MulQ16(_Sub(V1, X1), c.Dc), X2);
-      v = _Shl(_Add(_MulQ16(_Sub(V2, Xs), c.K), t), 2);
-      V2 = V1;
-      X2 = X1 >> 2;                         /* x[n-1] 2^12: exact, X1 holds x 2^14 */
+      int32_t t = _Add(_MulC(_Sub(Va, Xa), c.Dc), Xb);
+      v = _Shl(_Add(_MulC(_Sub(Vb, Xs), c.K), t), 2);
+      Xa >>= 2;                             /* exact: Xa holds x 2^14 */
     } else {
-      v = _Shl(_Add(_MulQ16(_Sub(V1, Xs), c.K), X1 >> 1), 1);
+      v = _Shl(_Add(_MulC(_Sub(Va, Xs), c.K), Xa >> 1), 1);
     }
-    V1 = v;
-    X1 = Xs;
+    Vb = v;
+    Xb = Xs;
     return _Mix(x, v, c.B, c.C);
   }
 };
@@ -293,11 +346,21 @@ struct _LANE {
  * recursions are independent, so the processor overlaps them.
  */
 template <int NCh, bool kPeak>
-static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, const _COEFS & c) {
+_LOOP static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, const _COEFS & c) {
   _LANE<kPeak> L[NCh];
   for (int ch = 0; ch < NCh; ch++) L[ch].Load(pBand->aMem[ch]);
-  for (int n = 0; n < NumFrames; n++, p += NCh) {
-    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)L[ch].Step(p[ch], c);
+  const _COEFS * pc = &c;
+  int n = 0;
+  for (; n + 2 <= NumFrames; n += 2, p += 2 * NCh) {
+    _FROM_MEMORY(pc);
+    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)L[ch].Even(p[ch], *pc);
+    for (int ch = 0; ch < NCh; ch++) p[NCh + ch] = (int16_t)L[ch].Odd(p[NCh + ch], *pc);
+  }
+  if (n < NumFrames) {
+    for (int ch = 0; ch < NCh; ch++) {
+      p[ch] = (int16_t)L[ch].Even(p[ch], c);
+      L[ch].Swap();
+    }
   }
   for (int ch = 0; ch < NCh; ch++) {
     int32_t * w = pBand->aMem[ch];
@@ -318,17 +381,29 @@ static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, const _COEF
 #define CORVELEQ_PAIRS 1
 
 template <int NCh, bool kPeakA, bool kPeakB>
-static void _Pair(CORVELEQ_BAND * pA, CORVELEQ_BAND * pB, int16_t * p, int NumFrames,
+_LOOP static void _Pair(CORVELEQ_BAND * pA, CORVELEQ_BAND * pB, int16_t * p, int NumFrames,
                   const _COEFS & CoefsA, const _COEFS & CoefsB) {
-  _COEFS ca = CoefsA, cb = CoefsB;
+  const _COEFS * pa = &CoefsA;
+  const _COEFS * pb = &CoefsB;
   _LANE<kPeakA> A[NCh];
   _LANE<kPeakB> B[NCh];
   for (int ch = 0; ch < NCh; ch++) {
     A[ch].Load(pA->aMem[ch]);
     B[ch].Load(pB->aMem[ch]);
   }
-  for (int n = 0; n < NumFrames; n++, p += NCh) {
-    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)B[ch].Step(A[ch].Step(p[ch], ca), cb);
+  int n = 0;
+  for (; n + 2 <= NumFrames; n += 2, p += 2 * NCh) {
+    _FROM_MEMORY(pa);
+    _FROM_MEMORY(pb);
+    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)B[ch].Even(A[ch].Even(p[ch], *pa), *pb);
+    for (int ch = 0; ch < NCh; ch++) p[NCh + ch] = (int16_t)B[ch].Odd(A[ch].Odd(p[NCh + ch], *pa), *pb);
+  }
+  if (n < NumFrames) {
+    for (int ch = 0; ch < NCh; ch++) {
+      p[ch] = (int16_t)B[ch].Even(A[ch].Even(p[ch], CoefsA), CoefsB);
+      A[ch].Swap();
+      B[ch].Swap();
+    }
   }
   for (int ch = 0; ch < NCh; ch++) {
     int32_t * wa = pA->aMem[ch];
@@ -364,6 +439,9 @@ static _COEFS _Coefs(const CORVELEQ_BAND * pBand) {
   int32_t Half = (1024 - G) >> 1;
   _COEFS c;
   c.B = (G + 1024) >> 3;
+#if CORVELEQ_WIDE
+  c.B *= 65536;
+#endif
   c.Dc = 0;
   switch (pBand->Prms.Type) {
   case CORVELEQ_TYPE_LOW_SHELF:  c.K = a;  c.C = -Half; break;
@@ -401,8 +479,9 @@ extern "C" int CorvelEQ_Apply(CORVELEQ_INSTANCE * pInst, unsigned NumChannels, i
     }
     _COEFS c = _Coefs(pBand);
 #if CORVELEQ_PAIRS
-    if (!Stereo && b + 1 < CORVELEQ_NUM_BANDS && _IsRunning(pBand + 1)) {
-      _RunPair<1>(pBand, pBand + 1, pSamples, NumFrames, c, _Coefs(pBand + 1));
+    if (b + 1 < CORVELEQ_NUM_BANDS && _IsRunning(pBand + 1)) {
+      if (Stereo) _RunPair<2>(pBand, pBand + 1, pSamples, NumFrames, c, _Coefs(pBand + 1));
+      else        _RunPair<1>(pBand, pBand + 1, pSamples, NumFrames, c, _Coefs(pBand + 1));
       b += 2;
       continue;
     }
