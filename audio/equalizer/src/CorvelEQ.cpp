@@ -225,8 +225,10 @@ extern "C" int CorvelEQ_FltReset(CORVELEQ_INSTANCE * pInst, unsigned Index) {
 #if defined(__x86_64__) || defined(__aarch64__)
 #define CORVELEQ_WIDE 1
 typedef int64_t _COEF;   /* pre-widened: the products take it as it is */
+typedef int64_t _SAMPLE; /* a sample between bands, kept sign-extended for the next product */
 #else
 typedef int32_t _COEF;
+typedef int32_t _SAMPLE;
 #endif
 
 /* Coefficients of one running band as the sample loop uses them. */
@@ -266,11 +268,11 @@ typedef struct {
 /* (x B + floor(v C / 2^16)) >> 8, saturated. The sum stays far inside 32 bits
  * (|x B| < 2^27, |v C / 2^16| < 2^29), so 64-bit hosts may form it as one wide sum
  * (B there holds B 2^16). */
-static inline int32_t _Mix(int32_t x, int32_t v, _COEF B, _COEF C) {
+static inline _SAMPLE _Mix(_SAMPLE x, int32_t v, _COEF B, _COEF C) {
 #if CORVELEQ_WIDE
-  int32_t r = (int32_t)((x * B + v * C) >> 24);
+  _SAMPLE r = (x * B + v * C) >> 24;
 #else
-  int32_t r = _Add(x * B, _MulQ16(v, C)) >> 8;
+  _SAMPLE r = _Add(x * B, _MulQ16(v, C)) >> 8;
 #endif
   if (_RARELY((uint32_t)(r + 32768) > 65535u)) {
     r = (r < 0) ? -32768 : 32767;
@@ -316,8 +318,8 @@ struct _LANE {
 
   /* Frames alternate the roles of the two words of each pair, so that advancing the delay
    * line moves no data: Even() takes V1, X1 as the newest, Odd() takes V2, X2. */
-  int32_t Even(int32_t x, const _COEFS & c) { return _Step(x, c, V1, V2, X1, X2); }
-  int32_t Odd(int32_t x, const _COEFS & c)  { return _Step(x, c, V2, V1, X2, X1); }
+  _SAMPLE Even(_SAMPLE x, const _COEFS & c) { return _Step(x, c, V1, V2, X1, X2); }
+  _SAMPLE Odd(_SAMPLE x, const _COEFS & c)  { return _Step(x, c, V2, V1, X2, X1); }
   void Swap() {
     int32_t t = V1; V1 = V2; V2 = t;
     t = X1; X1 = X2; X2 = t;
@@ -325,8 +327,11 @@ struct _LANE {
 
   /* Va, Xa: v[n-1], x[n-1] 2^14; Vb, Xb: v[n-2], x[n-2] 2^12 (peak). They leave as
    * Va = v[n-1], Vb = v[n], Xa = x[n-1] 2^12, Xb = x[n] 2^14. */
-  static int32_t _Step(int32_t x, const _COEFS & c, int32_t & Va, int32_t & Vb, int32_t & Xa, int32_t & Xb) {
-    int32_t Xs = x * 16384;                 /* exact: |x| <= 2^15 */
+  static _SAMPLE _Step(_SAMPLE x, const _COEFS & Coefs, int32_t & Va, int32_t & Vb, int32_t & Xa, int32_t & Xb) {
+    const _COEFS * pc = &Coefs;
+    _FROM_MEMORY(pc);
+    const _COEFS & c = *pc;
+    int32_t Xs = (int32_t)x * 16384;        /* exact: |x| <= 2^15 */
     int32_t v;
     if (kPeak) {
       int32_t t = _Add(_MulC(_Sub(Va, Xa), c.Dc), Xb);
@@ -352,7 +357,6 @@ _LOOP static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, const
   const _COEFS * pc = &c;
   int n = 0;
   for (; n + 2 <= NumFrames; n += 2, p += 2 * NCh) {
-    _FROM_MEMORY(pc);
     for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)L[ch].Even(p[ch], *pc);
     for (int ch = 0; ch < NCh; ch++) p[NCh + ch] = (int16_t)L[ch].Odd(p[NCh + ch], *pc);
   }
@@ -393,8 +397,6 @@ _LOOP static void _Pair(CORVELEQ_BAND * pA, CORVELEQ_BAND * pB, int16_t * p, int
   }
   int n = 0;
   for (; n + 2 <= NumFrames; n += 2, p += 2 * NCh) {
-    _FROM_MEMORY(pa);
-    _FROM_MEMORY(pb);
     for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)B[ch].Even(A[ch].Even(p[ch], *pa), *pb);
     for (int ch = 0; ch < NCh; ch++) p[NCh + ch] = (int16_t)B[ch].Odd(A[ch].Odd(p[NCh + ch], *pa), *pb);
   }
