@@ -334,8 +334,10 @@ struct _LANE {
     int32_t Xs = (int32_t)x * 16384;        /* exact: |x| <= 2^15 */
     int32_t v;
     if (kPeak) {
-      int32_t t = _Add(_MulC(_Sub(Va, Xa), c.Dc), Xb);
-      v = _Shl(_Add(_MulC(_Sub(Vb, Xs), c.K), t), 2);
+      /* The sums wrap, so their order is free: the term of v[n-1] comes last, which
+       * keeps the chain from one frame's output to the next short. */
+      int32_t t = _Add(_MulC(_Sub(Vb, Xs), c.K), Xb);
+      v = _Shl(_Add(t, _MulC(_Sub(Va, Xa), c.Dc)), 2);
       Xa >>= 2;                             /* exact: Xa holds x 2^14 */
     } else {
       v = _Shl(_Add(_MulC(_Sub(Va, Xs), c.K), Xa >> 1), 1);
