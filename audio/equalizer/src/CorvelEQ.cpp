@@ -32,17 +32,12 @@ extern "C" int32_t CorvelEQ__MulQ16Split(int32_t u, int32_t v) {
 
 /* floor(u * v / 2^16); v may be +-32768, which the 16-bit form v << 16 cannot carry.
  * Cores without a 32 x 32 -> 64-bit multiply (Cortex-M0+) take two 32-bit products. */
-static inline int32_t _MulQ16(int32_t u, int32_t v) {
+[[maybe_unused]] static inline int32_t _MulQ16(int32_t u, int32_t v) {   /* 64-bit hosts use _MulC */
 #if defined(__ARM_ARCH_6M__)
   return CorvelEQ__MulQ16Split(u, v);
 #else
   return (int32_t)(((int64_t)u * v) >> 16);
 #endif
-}
-
-static inline int32_t _Sat16(int32_t v) {
-  v = v > 32767 ? 32767 : v;
-  return v < -32768 ? -32768 : v;
 }
 
 extern "C" uint32_t CorvelEQ__UDiv(uint32_t Num, uint32_t Den) {
@@ -245,7 +240,7 @@ typedef struct {
  * for the delay lines; the compiler would otherwise hold the coefficients and spill and
  * reload them separately. The empty statement only hides the pointer's value.
  */
-#if CORVELEQ_WIDE && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__)
 #define _FROM_MEMORY(p) __asm__("" : "+r"(p))
 #else
 #define _FROM_MEMORY(p) (void)(p)
@@ -258,8 +253,9 @@ typedef struct {
 #define _RARELY(c) (c)
 #endif
 
-/* Each sample loop is a function of its own, so that its registers are allotted for it alone. */
-#if defined(__GNUC__)
+/* On hosts each sample loop is a function of its own, so that its registers are allotted
+ * for it alone. */
+#if CORVELEQ_WIDE && defined(__GNUC__)
 #define _LOOP __attribute__((noinline))
 #else
 #define _LOOP
@@ -350,19 +346,22 @@ struct _LANE {
 
 /*
  * One band over the buffer. Both channels of a stereo buffer run in the same loop: their
- * recursions are independent, so the processor overlaps them.
+ * recursions are independent, so the processor overlaps them. Hosts take two frames per
+ * turn, Even() then Odd().
  */
 template <int NCh, bool kPeak>
 _LOOP static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, const _COEFS & c) {
   _LANE<kPeak> L[NCh];
   for (int ch = 0; ch < NCh; ch++) L[ch].Load(pBand->aMem[ch]);
-  const _COEFS * pc = &c;
   int n = 0;
+#if CORVELEQ_WIDE
   for (; n + 2 <= NumFrames; n += 2, p += 2 * NCh) {
-    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)L[ch].Even(p[ch], *pc);
-    for (int ch = 0; ch < NCh; ch++) p[NCh + ch] = (int16_t)L[ch].Odd(p[NCh + ch], *pc);
+    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)L[ch].Even(p[ch], c);
+    for (int ch = 0; ch < NCh; ch++) p[NCh + ch] = (int16_t)L[ch].Odd(p[NCh + ch], c);
   }
-  if (n < NumFrames) {
+#endif
+  /* Cortex-M: the smaller loop of one frame, the roles put back each time. */
+  for (; n < NumFrames; n++, p += NCh) {
     for (int ch = 0; ch < NCh; ch++) {
       p[ch] = (int16_t)L[ch].Even(p[ch], c);
       L[ch].Swap();
@@ -382,15 +381,13 @@ _LOOP static void _Band(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames, const
  * idle; with two bands in the loop, band A of frame n + 1 runs alongside band B of frame n.
  * Band B still sees band A's saturated 16-bit output, so the result is the same as band by
  * band. Cortex-M cores issue in order and gain nothing from the overlap, so they keep the
- * smaller one-band loops. 
+ * smaller one-band loops.
  */
 #define CORVELEQ_PAIRS 1
 
 template <int NCh, bool kPeakA, bool kPeakB>
 _LOOP static void _Pair(CORVELEQ_BAND * pA, CORVELEQ_BAND * pB, int16_t * p, int NumFrames,
                   const _COEFS & CoefsA, const _COEFS & CoefsB) {
-  const _COEFS * pa = &CoefsA;
-  const _COEFS * pb = &CoefsB;
   _LANE<kPeakA> A[NCh];
   _LANE<kPeakB> B[NCh];
   for (int ch = 0; ch < NCh; ch++) {
@@ -399,8 +396,8 @@ _LOOP static void _Pair(CORVELEQ_BAND * pA, CORVELEQ_BAND * pB, int16_t * p, int
   }
   int n = 0;
   for (; n + 2 <= NumFrames; n += 2, p += 2 * NCh) {
-    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)B[ch].Even(A[ch].Even(p[ch], *pa), *pb);
-    for (int ch = 0; ch < NCh; ch++) p[NCh + ch] = (int16_t)B[ch].Odd(A[ch].Odd(p[NCh + ch], *pa), *pb);
+    for (int ch = 0; ch < NCh; ch++) p[ch] = (int16_t)B[ch].Even(A[ch].Even(p[ch], CoefsA), CoefsB);
+    for (int ch = 0; ch < NCh; ch++) p[NCh + ch] = (int16_t)B[ch].Odd(A[ch].Odd(p[NCh + ch], CoefsA), CoefsB);
   }
   if (n < NumFrames) {
     for (int ch = 0; ch < NCh; ch++) {
