@@ -376,8 +376,12 @@ TEST_F(JpegTest, RefusesDamagedAndUnsupportedFiles) {
   twelveBit.at(sof + 4) = 12;
   Bytes badHuffman = good;  // two codes of length 1 leave no room for any other
   badHuffman.at(dht + 5) = 2;
-  Bytes arithmetic = good;
+  Bytes arithmetic = good, lossless = good, hierarchical = good;
   arithmetic.at(sof + 1) = 0xC9;
+  lossless.at(sof + 1) = 0xC3;
+  hierarchical.at(sof + 1) = 0xC5;
+  Bytes secondScan = good;  // the same component coded twice by a sequential file
+  secondScan.insert(secondScan.end() - 2, good.begin() + long(sos), good.end() - 2);
   Bytes noSoi(good.begin() + 2, good.end());
 
   struct Case {
@@ -390,6 +394,9 @@ TEST_F(JpegTest, RefusesDamagedAndUnsupportedFiles) {
       {"12-bit precision", twelveBit},
       {"Huffman table overflow", badHuffman},
       {"arithmetic coding", arithmetic},
+      {"lossless", lossless},
+      {"hierarchical", hierarchical},
+      {"scan after the complete image", secondScan},
       {"no SOI", noSoi},
       {"4:1:1 sampling", ReadFile(Cjpeg("-sample 4x1", 40, 16, "411.jpg"))},
       {"RGB without transform", ReadFile(Cjpeg("-rgb", 16, 16, "rgb.jpg"))},
