@@ -22,7 +22,7 @@ class PixmoldHost {
   virtual void Quit() {}
 
   // Dialogs of the interactive commands; false when cancelled or without a window.
-  // Save: file name, file type and format ("Save bitmap file", "Format specification").
+  // Save: file name, file type and format (the save dialog, then the format dialog).
   virtual bool AskSaveAs(std::string &fileName, int &fileType, int &format, int &noPalette) {
     (void)fileName, (void)fileType, (void)format, (void)noPalette;
     return false;
