@@ -1,7 +1,10 @@
 #include "cvt_bitmap.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "report.h"
 
 namespace {
 
@@ -117,4 +120,14 @@ void CvtBitmap_SetPalEntry(CVT_BITMAP *pBitmap, int i, CVT_COLOR color) {
 CVT_COLOR CvtBitmap_GetColor(const CVT_BITMAP *pBitmap, int x, int y) {
   uint32_t v = CvtBitmap_GetPixel(pBitmap, x, y);
   return pBitmap && pBitmap->NumColors ? CvtBitmap_GetPalEntry(pBitmap, int(v)) : v;
+}
+
+bool CvtBitmap_CheckSize(long long w, long long h) {
+  if (w <= CVT_MAX_SIDE && h <= CVT_MAX_SIDE && w * h <= CVT_MAX_PIXELS) return true;
+  char acText[160];
+  std::snprintf(acText, sizeof(acText),
+                "Image too large: %lld x %lld pixels (at most %d per side and %lld pixels).", w,
+                h, int(CVT_MAX_SIDE), CVT_MAX_PIXELS);
+  ShowError(acText);
+  return false;
 }

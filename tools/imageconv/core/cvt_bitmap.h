@@ -29,6 +29,13 @@ struct CVT_PALETTE {
 
 // Largest accepted width or height; readers refuse larger images with a clear message.
 constexpr int32_t CVT_MAX_SIDE = 16384;
+// Largest accepted number of pixels: decoders need up to 8 bytes per pixel (the record's
+// 4 plus their own planes or coefficients).
+constexpr long long CVT_MAX_PIXELS = 64LL * 1024 * 1024;
+
+// True when an image of w x h pixels is within both limits; otherwise reports "Image too
+// large: ..." through ShowError and returns false.
+bool CvtBitmap_CheckSize(long long w, long long h);
 
 // Returns a zero-filled record, or nullptr when the size is not 1..CVT_MAX_SIDE per side,
 // NumColors is not 0..256, or memory runs out.

@@ -13,10 +13,6 @@
 
 namespace {
 
-// Largest image the reader accepts: the record alone takes 4 bytes per pixel, a
-// progressive image another 2 to 6 for its coefficients.
-constexpr long long kMaxPixels = 64LL * 1024 * 1024;
-
 void FreeBuffers(JPEG_DECODER *d) {
   for (int i = 0; i < JPEG_MAX_COMPS; i++) {
     std::free(d->aComp[i].pCoef);
@@ -44,15 +40,7 @@ void AdviseLargePages(CVT_BITMAP *p) {
 // Allocates the record, the sample planes and the coefficient store once the first scan
 // shows how the image is coded.
 int SetUpOutput(JPEG_DECODER *d) {
-  if (d->xSize > CVT_MAX_SIDE || d->ySize > CVT_MAX_SIDE ||
-      (long long)d->xSize * d->ySize > kMaxPixels) {
-    char acText[160];
-    std::snprintf(acText, sizeof(acText),
-                  "Image too large: %d x %d pixels (at most %d per side and %lld pixels).",
-                  d->xSize, d->ySize, CVT_MAX_SIDE, kMaxPixels);
-    ShowError(acText);
-    return -1;
-  }
+  if (!CvtBitmap_CheckSize(d->xSize, d->ySize)) return -1;
   // Colour spaces other than YCbCr are refused rather than misread: an Adobe transform
   // other than 1, or an untagged file whose components are named R, G and B.
   if (d->NumComps == 3) {

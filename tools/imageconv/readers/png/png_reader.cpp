@@ -11,21 +11,8 @@
 
 namespace {
 
-// Largest image accepted: libpng's decoded rows and the record take up to 8 bytes per
-// pixel together.
-constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 // Ancillary chunks (profiles, compressed text) may not make libpng allocate more.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
-
-bool TooLarge(long long w, long long h) {
-  if (w <= CVT_MAX_SIDE && h <= CVT_MAX_SIDE && w * h <= kMaxPixels) return false;
-  char acText[160];
-  std::snprintf(acText, sizeof(acText),
-                "Image too large: %lld x %lld pixels (at most %d per side and %lld pixels).", w,
-                h, CVT_MAX_SIDE, kMaxPixels);
-  ShowError(acText);
-  return true;
-}
 
 /*---- PNG ----*/
 
@@ -86,7 +73,7 @@ CVT_BITMAP *PngReader_Read(const uint8_t *pData, size_t NumBytes) {
   if (setjmp(png_jmpbuf(png)) == 0) {
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (!TooLarge(w, h)) {
+    if (CvtBitmap_CheckSize(w, h)) {
       pOwned->ppRows = static_cast<png_bytep *>(std::malloc(sizeof(png_bytep) * h));
       pOwned->pPixels = static_cast<png_bytep>(std::malloc(size_t(w) * h * 4));
       if (pOwned->ppRows && pOwned->pPixels &&
@@ -184,7 +171,7 @@ CVT_BITMAP *SbmpReader_Read(const uint8_t *pData, size_t NumBytes) {
     ShowError("Illegal file header !");
     return nullptr;
   }
-  if (TooLarge(w, h)) return nullptr;
+  if (!CvtBitmap_CheckSize(w, h)) return nullptr;
   CVT_BITMAP *p = CvtBitmap_Create(w, h, n);
   if (!p) return nullptr;
   const uint8_t *s = pData + 8;
