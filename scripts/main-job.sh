@@ -33,6 +33,11 @@ run "$img/badge_alpha.bmp" -saveasout/badge_both.c,1,99
 run "$img/badge_alpha.bmp" -saveasout/badge_alpha.c,1,18
 run "$img/badge_alpha.bmp" -saveasout/badge_a565.c,1,27
 run "$img/badge_alpha.bmp" -convertintotranspalette -saveasout/badge_transpal.c,1,7
+# The other readers: a JPEG photo, a PNG icon with soft alpha, a GIF (its first frame).
+run "$img/landscape.jpg" -convertintobestpalette -saveasout/landscape_rle8.c,1,7
+run "$img/landscape.jpg" -saveasout/landscape_m565.c,1,9
+run "$img/icon_alpha.png" -saveasout/icon_m8888i.c,1,29
+run "$img/blink.gif" -saveasout/blink_1bpp.c,1,1
 
 # Fonts from DejaVu Sans as C, SIF and XBF files.
 GLYPHMOLD=build/release/tools/fonttool/glyphmold scripts/main-job-fonts.sh
