@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Fuzzes the image readers with libFuzzer (clang, AddressSanitizer, UBSan).
-#   scripts/fuzz.sh [SECONDS] [READER...]     readers: bmp gif jpeg png sbmp (default: all)
-# Each reader runs SECONDS (default 600) at low priority, one after the other, seeded with
-# the public corpora and the saved findings; a finding does not stop the run. Inputs that crash, leak, time out or run out
-# of memory are copied to tools/imageconv/fuzz/regressions/<reader>/, where the ordinary
-# test reader_replay_test feeds them to every reader from then on.
+# Fuzzes the programs' hostile inputs with libFuzzer (clang, AddressSanitizer, UBSan).
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+# Targets: the image readers bmp gif jpeg png sbmp, the palette file loader palette, the
+# command lines pixmold_cmdline and glyph_cmdline, the XBF font reader xbf and the text
+# converter textconv. Default: the image readers.
+# Each target runs SECONDS (default 600) at low priority, one after the other, seeded with
+# the public corpora and the saved inputs; a finding does not stop the run. Inputs that
+# crash, leak, time out or run out of memory are copied to the target's regressions/<name>/
+# folder (under tools/imageconv/fuzz, tools/fonttool/fuzz or tools/textconv/fuzz), where
+# an ordinary test replays them from then on.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
@@ -25,13 +29,23 @@ for r in "${readers[@]}"; do
     png) seeds=$testdata/pngsuite ;;
     *) seeds= ;;
   esac
-  work=build/fuzz/work/$r
-  saved=tools/imageconv/fuzz/regressions/$r
+  case $r in
+    xbf | glyph_cmdline) dir=tools/fonttool/fuzz ;;
+    textconv) dir=tools/textconv/fuzz ;;
+    *) dir=tools/imageconv/fuzz ;;
+  esac
+  case $r in
+    pixmold_cmdline | glyph_cmdline) max_len=4096 ;;  # argument vectors stay short
+    *) max_len=200000 ;;
+  esac
+  # Absolute paths: the command-line targets run in a temporary folder of their own.
+  work=$PWD/build/fuzz/work/$r
+  saved=$PWD/$dir/regressions/$r
   mkdir -p "$work/corpus" "$work/artifacts" "$saved"
   echo "== fuzz_$r for ${seconds}s"
-  nice -n 10 "build/fuzz/tools/imageconv/fuzz/fuzz_$r" -max_total_time="$seconds" \
+  nice -n 10 "build/fuzz/$dir/fuzz_$r" -max_total_time="$seconds" \
     -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-    -rss_limit_mb=2048 -timeout=10 -max_len=200000 -print_final_stats=1 \
+    -rss_limit_mb=2048 -timeout=10 -max_len=$max_len -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$work/corpus" $seeds "$saved" \
     > "$work/log.txt" 2>&1 || status=1
   tail -n 12 "$work/log.txt"

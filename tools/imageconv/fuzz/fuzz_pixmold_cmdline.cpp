@@ -1,0 +1,144 @@
+// libFuzzer entry for pixmold's command line, queue and batch commands. The input, split at
+// NUL bytes, is the argument vector. The run happens in a private temporary folder
+// (working directory, settings, log) that holds two small images, "p.bmp" (8 bits, 5
+// colours) and "t.bmp" (true colour); arguments that name other folders are dropped.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cmdline.h"
+#include "commands.h"
+#include "document.h"
+#include "pixmold_host.h"
+#include "pixmold_settings.h"
+
+namespace {
+
+class SilentHost : public HeadlessHost {
+ public:
+  void MessageBox(const char *, const char *) override {}
+  void ShowHelp(const std::string &) override {}
+};
+
+std::string s_dir;
+
+void PutLE(std::string &s, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+// Bottom-up BMP, 8 bits with `colors` grey levels or 24 bits when `colors` is 0.
+void WriteBmp(const char *name, int w, int h, int colors) {
+  const int bits = colors ? 8 : 24;
+  const int stride = (w * bits / 8 + 3) & ~3;
+  const uint32_t offset = 14 + 40 + 4 * uint32_t(colors);
+  std::string s = "BM";
+  PutLE(s, offset + uint32_t(stride * h), 4);
+  PutLE(s, 0, 4);
+  PutLE(s, offset, 4);
+  for (uint32_t v : {40u, uint32_t(w), uint32_t(h)}) PutLE(s, v, 4);
+  PutLE(s, 1, 2);
+  PutLE(s, uint32_t(bits), 2);
+  for (uint32_t v : {0u, uint32_t(stride * h), 0u, 0u, uint32_t(colors), 0u}) PutLE(s, v, 4);
+  for (int i = 0; i < colors; ++i) PutLE(s, 0x010101u * uint32_t(i * 255 / colors), 4);
+  for (int y = 0; y < h; ++y) {
+    std::string row;
+    for (int x = 0; x < w; ++x) {
+      if (colors) {
+        row += char((x + y) % colors);
+      } else {
+        row += char(x * 40);
+        row += char(y * 60);
+        row += char((x + y) * 20);
+      }
+    }
+    row.resize(size_t(stride), '\0');
+    s += row;
+  }
+  std::FILE *f = std::fopen(name, "wb");
+  if (!f || std::fwrite(s.data(), 1, s.size(), f) != s.size()) std::abort();
+  std::fclose(f);
+}
+
+bool IsImage(const std::string &name) { return name == "p.bmp" || name == "t.bmp"; }
+
+// Removes everything a run left behind except the two images.
+void Clean(const std::string &dir, bool all) {
+  DIR *d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent *e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == ".." || (!all && dir == s_dir && IsImage(name))) continue;
+    std::string path = dir + "/" + name;
+    if (e->d_type == DT_DIR) {
+      Clean(path, true);
+      rmdir(path.c_str());
+    } else {
+      unlink(path.c_str());
+    }
+  }
+  closedir(d);
+}
+
+void RemoveAll() {
+  Clean(s_dir, true);
+  rmdir(s_dir.c_str());
+}
+
+void Setup() {
+  char tmpl[] = "/tmp/pixmold_fuzz_XXXXXX";
+  if (!mkdtemp(tmpl)) std::abort();
+  s_dir = tmpl;
+  for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+    setenv(var, tmpl, 1);
+  setenv("PIXMOLD_SETTINGS", (s_dir + "/settings.ini").c_str(), 1);
+  if (chdir(tmpl) != 0) std::abort();
+  WriteBmp("p.bmp", 7, 5, 5);
+  WriteBmp("t.bmp", 6, 4, 0);
+  std::atexit(RemoveAll);
+}
+
+}  // namespace
+
+int FuzzPixmoldCmdlineOne(const uint8_t *pData, size_t NumBytes) {
+  static const bool s_init = (Setup(), true);
+  (void)s_init;
+  std::vector<std::string> args = {"pixmold"};
+  std::string cur;
+  for (size_t i = 0; i <= NumBytes; ++i) {
+    if (i == NumBytes || pData[i] == 0) {
+      if (cur.find('/', 1) == std::string::npos && cur.find("..") == std::string::npos)
+        args.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(char(pData[i]));
+    }
+  }
+  if (args.size() > 64) return 0;
+  std::vector<const char *> argv;
+  for (const std::string &a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+
+  SilentHost host;
+  Pixmold_LoadSettings();
+  Pixmold_SetHost(&host);
+  CMDLINE_Start(int(args.size()), argv.data(), host, "Pixshaper", "Pixmold.log");
+  volatile int code = CMDLINE_GetExitCode();
+  (void)code;
+  CMDLINE_Shutdown();
+  CvtDoc_Reset();
+  Pixmold_SetHost(nullptr);
+  Clean(s_dir, false);
+  return 0;
+}
+
+#ifndef FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t NumBytes) {
+  return FuzzPixmoldCmdlineOne(pData, NumBytes);
+}
+#endif
