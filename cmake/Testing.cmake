@@ -8,6 +8,8 @@ function(add_project_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                         project_warnings)
+  # Shared test support (testing/fuzz/fuzz_replay.h, ...).
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/testing")
   target_compile_definitions(${name} PRIVATE
     TESTDATA_DIR="${TESTDATA_DIR}"
     SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,15 +1,9 @@
 // The conversion fuzzer's entry, which decodes the literals on its own and aborts on any
 // difference, over its saved inputs and over texts that stress the encoder's state: held
 // question marks, hex escapes before hex digits, line ends, and every cut of the stream.
-#include <gtest/gtest.h>
-
-#include <dirent.h>
-
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
+
+#include "fuzz/fuzz_replay.h"
 
 int FuzzTextconvOne(const uint8_t *pData, size_t NumBytes);
 
@@ -20,26 +14,17 @@ void Check(const std::string &data) {
 }
 
 TEST(TextconvFuzzReplay, SavedInputs) {
-  std::vector<std::string> files;
-  const std::string dir = std::string(REGRESSIONS_DIR) + "/textconv";
-  if (DIR *d = opendir(dir.c_str())) {
-    while (dirent *e = readdir(d))
-      if (e->d_name[0] != '.') files.push_back(dir + "/" + e->d_name);
-    closedir(d);
-  }
-  std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty()) << "no saved inputs in " << dir;
-  for (const std::string &path : files) {
-    SCOPED_TRACE(path);
-    std::ifstream f(path, std::ios::binary);
-    Check(std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
-  }
+  fuzzreplay::Replay(std::string(REGRESSIONS_DIR) + "/textconv", FuzzTextconvOne);
 }
 
 TEST(TextconvFuzzReplay, HardTexts) {
   const std::string texts[] = {
       std::string("?\?=?\?(?\?/?\?)?\?'?\?<?\?!?\?>?\?-?\?\?=?\?\?\?/"),
-      std::string("\xc3\xa4" "a\xc3\xa4" "F\xff" "0\x7f" "9\xc3\xa4g"),
+      std::string("\xc3\xa4"
+                  "a\xc3\xa4"
+                  "F\xff"
+                  "0\x7f"
+                  "9\xc3\xa4g"),
       std::string("a\r\n?\r?\r\n?\?\r=\"\\\t\0x", 17),
       std::string("?\x80?\x80?\?\x80?\?\?\xe2\x82\xac?"),
       std::string(""),
