@@ -67,7 +67,8 @@ typedef struct {
   void (*pfTransformRect)(GUI_RECT *pRect);
 } tLCD_APIList;
 
-/* The current text rectangle (screen coordinates). */
+/* The current text rectangle, relative to the selected window like the text positions laid
+   out in it; rotated output adds the window origin once when it maps them to the device. */
 extern GUI_RECT GUI_RectDispString;
 
 /* Anti-aliased pixel in the foreground colour at device (x, y), clipped: Intens 0 leaves
