@@ -34,3 +34,23 @@ function(add_qemu_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${Q_TIMEOUT} LABELS plain)
   endif()
 endfunction()
+
+# add_qemu_program(name SOURCES ... [LIBS ...])
+# A program for the emulated Cortex-M4 that is not a test (instruction counts of
+# benchmarks, see insncount.h and scripts/qemu-insn-count.sh). Built only in the arm-m4
+# cross build.
+function(add_qemu_program name)
+  cmake_parse_arguments(Q "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT CMAKE_CROSSCOMPILING OR NOT TARGET_CPU STREQUAL "cortex-m4")
+    return()
+  endif()
+  add_executable(${name} ${Q_SOURCES} "${QEMU_TEST_DIR}/startup.c")
+  target_link_libraries(${name} PRIVATE ${Q_LIBS} project_warnings)
+  target_include_directories(${name} PRIVATE "${QEMU_TEST_DIR}")
+  target_compile_options(${name} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>)
+  target_link_options(${name} PRIVATE -T "${QEMU_TEST_DIR}/mps2-an386.ld"
+    --specs=rdimon.specs -nostartfiles -Wl,--gc-sections)
+  set_target_properties(${name} PROPERTIES SUFFIX ".elf"
+    LINK_DEPENDS "${QEMU_TEST_DIR}/mps2-an386.ld")
+endfunction()
