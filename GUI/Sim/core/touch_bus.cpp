@@ -19,9 +19,9 @@ void SIM_TouchBus_Reset(void) {
   _SlaveAddr = -1;
 }
 
-void SIM_TouchBus_SetTouches(int NumPoints, const SIM_TOUCH_POINT *pPoints) {
+void SIM_TouchBus_SetTouches(int CountByte, int NumPoints, const SIM_TOUCH_POINT *pPoints) {
   memset(_aReg, 0, sizeof(_aReg));
-  _aReg[0] = (U8)NumPoints;
+  _aReg[0] = (U8)CountByte;
   for (int i = 0; i < NumPoints && i < 5 && pPoints; i++) {
     U8 *p = &_aReg[2 + 5 * i];
     p[0] = (U8)pPoints[i].x;

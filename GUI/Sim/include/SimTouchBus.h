@@ -20,9 +20,9 @@ typedef struct {
 
 /* Clears the registers, the call log and the failure. */
 void SIM_TouchBus_Reset(void);
-/* Register 0 = NumPoints (as given, so 4 or more can be tested), then the points from
-   register 2 on (at most 5 are stored). */
-void SIM_TouchBus_SetTouches(int NumPoints, const SIM_TOUCH_POINT *pPoints);
+/* Register 0 = CountByte (any value, so 4 or more can be tested), then NumPoints points
+   from register 2 on (at most 5 are stored). */
+void SIM_TouchBus_SetTouches(int CountByte, int NumPoints, const SIM_TOUCH_POINT *pPoints);
 /* Call number n (0 = the next bus call) returns failure; n < 0 turns it off. */
 void SIM_TouchBus_FailCall(int n);
 int  SIM_TouchBus_GetNumCalls(void);  /* bus calls since reset */

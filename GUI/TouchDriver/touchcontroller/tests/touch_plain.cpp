@@ -111,7 +111,7 @@ int RunScript(const Frame *pFrame, int NumFrames, int FailAt) {
   SIM_TouchBus_FailCall(FailAt);
   Tracker Model = {};
   for (int f = 0; f < NumFrames; f++) {
-    SIM_TouchBus_SetTouches(pFrame[f].Count, pFrame[f].aPoint);
+    SIM_TouchBus_SetTouches(pFrame[f].Count, pFrame[f].Count < 3 ? pFrame[f].Count : 3, pFrame[f].aPoint);
     int Before = SIM_TouchBus_GetNumCalls() - Base;
     int r = GUIMTDRV_TangoC32_Exec();
     int After = SIM_TouchBus_GetNumCalls() - Base;
@@ -181,7 +181,7 @@ void SetUp(void) {
   PT_CHECK_EQ(GUIMTDRV_TangoC32_Init(&kConfig), 1);
   int Calls = SIM_TouchBus_GetNumCalls();
   static const SIM_TOUCH_POINT p = {1, 2, 3};
-  SIM_TouchBus_SetTouches(1, &p);
+  SIM_TouchBus_SetTouches(1, 1, &p);
   PT_CHECK_EQ(GUIMTDRV_TangoC32_Exec(), 0);  // failed Init leaves the driver off
   PT_CHECK_EQ(SIM_TouchBus_GetNumCalls(), Calls);
   PT_CHECK(GUI_MTOUCH_IsEmpty());
