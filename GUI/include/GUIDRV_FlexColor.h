@@ -147,6 +147,13 @@ LCD_PIXELINDEX GUIDRV_FlexColor__GetPixelIndexNoCache(DRIVER_CONTEXT_FLEXCOLOR *
 void GUIDRV_FlexColor__SetPixelIndexNoCache(DRIVER_CONTEXT_FLEXCOLOR *pContext, int x, int y, LCD_PIXELINDEX Index);
 int  GUIDRV_FlexColor__ControlCache(DRIVER_CONTEXT_FLEXCOLOR *pContext, int Cmd);
 void GUIDRV_FlexColor__Refresh(DRIVER_CONTEXT_FLEXCOLOR *pContext);
+/* Next run of non-zero pixels of a 1/2/4/8 bpp bitmap line (pixels Diff .. Diff +
+   NumPixels - 1 of pRow) at or after *pPos: stores its indices (pTrans[v], or v without a
+   table) in pBuffer, its first pixel (0 = the line's first) in *pStart, advances *pPos
+   and returns its length; 0 when no run is left. */
+int GUIDRV_FlexColor__NextRun(const U8 *pRow, int Diff, int NumPixels, int BitsPerPixel,
+                              const LCD_PIXELINDEX *pTrans, int *pPos, int *pStart,
+                              LCD_PIXELINDEX *pBuffer);
 /* Cache pixel access in the bus byte order (high byte first). */
 static inline U16 GUIDRV_FlexColor__CacheGet(const DRIVER_CONTEXT_FLEXCOLOR *pContext, long Pos) {
   const U8 *p = pContext->pCache + 2 * Pos;

@@ -5,21 +5,26 @@
 # Other cross builds only compile it. The exit code is the test result.
 set(QEMU_TEST_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
+# The board program: start-up code, linker script, semihosting C library.
+function(_add_qemu_elf name sources libs)
+  add_executable(${name} ${sources} "${QEMU_TEST_DIR}/startup.c")
+  target_link_libraries(${name} PRIVATE ${libs} project_warnings)
+  target_include_directories(${name} PRIVATE "${QEMU_TEST_DIR}")
+  target_compile_options(${name} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>)
+  target_link_options(${name} PRIVATE -T "${QEMU_TEST_DIR}/mps2-an386.ld"
+    --specs=rdimon.specs -nostartfiles -Wl,--gc-sections)
+  set_target_properties(${name} PROPERTIES SUFFIX ".elf"
+    LINK_DEPENDS "${QEMU_TEST_DIR}/mps2-an386.ld")
+endfunction()
+
 function(add_qemu_test name)
   cmake_parse_arguments(Q "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT Q_TIMEOUT)
     set(Q_TIMEOUT 60)
   endif()
   if(CMAKE_CROSSCOMPILING)
-    add_executable(${name} ${Q_SOURCES} "${QEMU_TEST_DIR}/startup.c")
-    target_link_libraries(${name} PRIVATE ${Q_LIBS} project_warnings)
-    target_include_directories(${name} PRIVATE "${QEMU_TEST_DIR}")
-    target_compile_options(${name} PRIVATE
-      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>)
-    target_link_options(${name} PRIVATE -T "${QEMU_TEST_DIR}/mps2-an386.ld"
-      --specs=rdimon.specs -nostartfiles -Wl,--gc-sections)
-    set_target_properties(${name} PROPERTIES SUFFIX ".elf"
-      LINK_DEPENDS "${QEMU_TEST_DIR}/mps2-an386.ld")
+    _add_qemu_elf(${name} "${Q_SOURCES}" "${Q_LIBS}")
     if(TARGET_CPU STREQUAL "cortex-m4" AND QEMU_SYSTEM_ARM)
       add_test(NAME ${name}
                COMMAND "${QEMU_TEST_DIR}/run-qemu.sh" $<TARGET_FILE:${name}> ${Q_TIMEOUT})
@@ -44,13 +49,5 @@ function(add_qemu_program name)
   if(NOT CMAKE_CROSSCOMPILING OR NOT TARGET_CPU STREQUAL "cortex-m4")
     return()
   endif()
-  add_executable(${name} ${Q_SOURCES} "${QEMU_TEST_DIR}/startup.c")
-  target_link_libraries(${name} PRIVATE ${Q_LIBS} project_warnings)
-  target_include_directories(${name} PRIVATE "${QEMU_TEST_DIR}")
-  target_compile_options(${name} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>)
-  target_link_options(${name} PRIVATE -T "${QEMU_TEST_DIR}/mps2-an386.ld"
-    --specs=rdimon.specs -nostartfiles -Wl,--gc-sections)
-  set_target_properties(${name} PROPERTIES SUFFIX ".elf"
-    LINK_DEPENDS "${QEMU_TEST_DIR}/mps2-an386.ld")
+  _add_qemu_elf(${name} "${Q_SOURCES}" "${Q_LIBS}")
 endfunction()

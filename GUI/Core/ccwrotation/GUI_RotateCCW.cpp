@@ -47,15 +47,6 @@ static void _TransformRect(GUI_RECT *pRect) {
   pRect->y1 = (I16)b;
 }
 
-static unsigned _GetValue(const U8 *pRow, int Index, int Bpp) {
-  switch (Bpp) {
-  case 1: return (pRow[Index >> 3] >> (7 - (Index & 7))) & 1u;
-  case 2: return (pRow[Index >> 2] >> (6 - 2 * (Index & 3))) & 3u;
-  case 4: return (pRow[Index >> 1] >> (4 - 4 * (Index & 1))) & 15u;
-  default: return pRow[Index];
-  }
-}
-
 /* Intensity of an anti-aliased value on the scale of LCD__GetPfSetPixel(Bpp). */
 static U8 _Intens(unsigned v, int Bpp) {
   return Bpp == 2 ? aConvTable[v] : (U8)v;
@@ -93,7 +84,7 @@ static void _Draw1bpp(const Span *s, const LCD_PIXELINDEX *pTrans) {
     const U8 *pRow = s->pRow + (long)r * s->BytesPerLine;
     int x = s->x0 + r;
     for (int i = 0; i < s->NumPixels; i++) {
-      unsigned v = _GetValue(pRow, s->BitOffset + i, 1);
+      unsigned v = GUI__GetPixelValue(pRow, s->BitOffset + i, 1);
       int y = s->y0 - i;
       if (Mode & GUI_DRAWMODE_XOR) {
         if (v) pApi->pfSetPixelIndex(pDevice, x, y, pApi->pfGetPixelIndex(pDevice, x, y) ^ Mask);
@@ -112,7 +103,7 @@ static void _DrawAA(const Span *s) {
   for (int r = 0; r < s->NumRows; r++) {
     const U8 *pRow = s->pRow + (long)r * s->BytesPerLine;
     for (int i = 0; i < s->NumPixels; i++) {
-      pfSetPixel(s->x0 + r, s->y0 - i, _Intens(_GetValue(pRow, s->BitOffset + i, s->Bpp), s->Bpp));
+      pfSetPixel(s->x0 + r, s->y0 - i, _Intens(GUI__GetPixelValue(pRow, s->BitOffset + i, s->Bpp), s->Bpp));
     }
   }
 }
@@ -154,7 +145,7 @@ static void _DrawMagnified(int x0, int y0, int xSize, int ySize, int xMul, int y
     const U8 *pRow = pPixel + (long)r * BytesPerLine;
     int y = y0;
     for (int i = 0; i < xSize; i++, y -= xMul) {
-      unsigned v = _GetValue(pRow, i, Bpp);
+      unsigned v = GUI__GetPixelValue(pRow, i, Bpp);
       if (Bpp == 1) {
         _FillBlock1bpp(x0, y - xMul + 1, x0 + yMul - 1, y, v, pTrans);
       } else {

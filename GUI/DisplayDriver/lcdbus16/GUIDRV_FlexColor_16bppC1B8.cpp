@@ -17,15 +17,6 @@ struct Line {
 };
 }  // namespace
 
-static unsigned _Value(const U8 *p, int Index, int Bpp) {
-  switch (Bpp) {
-  case 1: return (p[Index >> 3] >> (7 - (Index & 7))) & 1u;
-  case 2: return (p[Index >> 2] >> (6 - 2 * (Index & 3))) & 3u;
-  case 4: return (p[Index >> 1] >> (4 - 4 * (Index & 1))) & 15u;
-  default: return p[Index];
-  }
-}
-
 /*---- Cache transfer ----*/
 
 /* The function set may come after the mode: without it there is no window to set. */
@@ -82,7 +73,7 @@ static void _LineNormal(Ctx *c, const Line *l) {
   if (l->Bpp > 1 && !l->pTrans) return;
   long Pos = (long)l->y * c->xSize + l->x;
   for (int i = 0; i < l->NumPixels; i++) {
-    unsigned v = _Value(l->pData, l->Diff + i, l->Bpp);
+    unsigned v = GUI__GetPixelValue(l->pData, l->Diff + i, l->Bpp);
     GUIDRV_FlexColor__CachePut(c, Pos + i, l->pTrans ? l->pTrans[v] : v);
   }
   GUIDRV_FlexColor__AddCacheRect(c, l->x, l->y, l->x + l->NumPixels - 1, l->y);
@@ -92,7 +83,7 @@ static void _LineXor(Ctx *c, const Line *l) {
   if (l->Bpp != 1) return;
   long Pos = (long)l->y * c->xSize + l->x;
   for (int i = 0; i < l->NumPixels; i++) {
-    if (_Value(l->pData, l->Diff + i, 1)) {
+    if (GUI__GetPixelValue(l->pData, l->Diff + i, 1)) {
       GUIDRV_FlexColor__CachePut(c, Pos + i, GUIDRV_FlexColor__CacheGet(c, Pos + i) ^ c->IndexMask);
     }
   }
@@ -103,17 +94,11 @@ static void _LineXor(Ctx *c, const Line *l) {
    rectangle, so every run is sent, not only the last. */
 static void _LineTrans(Ctx *c, const Line *l) {
   if (l->Bpp > 1 && !l->pTrans) return;
-  int Start = -1;
-  for (int i = 0; i <= l->NumPixels; i++) {
-    unsigned v = i < l->NumPixels ? _Value(l->pData, l->Diff + i, l->Bpp) : 0;
-    if (v) {
-      if (Start < 0) Start = i;
-      c->pLineBuffer[i - Start] = l->pTrans ? l->pTrans[v] : v;
-    } else if (Start >= 0) {
-      GUIDRV_FlexColor__SetSubRect(c, l->x + Start, l->y, l->x + i - 1, l->y);
-      _WriteDataM(c, c->pLineBuffer, i - Start);
-      Start = -1;
-    }
+  int Pos = 0, Start, n;
+  while ((n = GUIDRV_FlexColor__NextRun(l->pData, l->Diff, l->NumPixels, l->Bpp, l->pTrans, &Pos,
+                                        &Start, c->pLineBuffer)) > 0) {
+    GUIDRV_FlexColor__SetSubRect(c, l->x + Start, l->y, l->x + Start + n - 1, l->y);
+    _WriteDataM(c, c->pLineBuffer, n);
   }
 }
 

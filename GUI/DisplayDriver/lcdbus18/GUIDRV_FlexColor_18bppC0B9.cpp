@@ -11,15 +11,6 @@ constexpr int kPixelsPerTransfer = 125;
 constexpr int kPixelsPerFill = 124;
 }  // namespace
 
-static unsigned _Value(const U8 *p, int Index, int Bpp) {
-  switch (Bpp) {
-  case 1: return (p[Index >> 3] >> (7 - (Index & 7))) & 1u;
-  case 2: return (p[Index >> 2] >> (6 - 2 * (Index & 3))) & 3u;
-  case 4: return (p[Index >> 1] >> (4 - 4 * (Index & 1))) & 15u;
-  default: return p[Index];
-  }
-}
-
 static void _SetWindow(Ctx *c, int x0, int y0, int x1, int y1) {
   if (c->pfSetRect) c->pfSetRect(c, x0, y0, x1, y1);
 }
@@ -54,7 +45,7 @@ static LCD_PIXELINDEX _ReadData(Ctx *c) {
 static void _LineNormal(Ctx *c, const U8 *p, int Diff, int n, int Bpp, const LCD_PIXELINDEX *pTrans) {
   if (Bpp > 1 && !pTrans) return;
   for (int i = 0; i < n; i++) {
-    unsigned v = _Value(p, Diff + i, Bpp);
+    unsigned v = GUI__GetPixelValue(p, Diff + i, Bpp);
     _WriteData(c, pTrans ? pTrans[v] : v);
   }
 }
@@ -62,24 +53,17 @@ static void _LineNormal(Ctx *c, const U8 *p, int Diff, int n, int Bpp, const LCD
 static void _LineTrans(Ctx *c, int x, int y, const U8 *p, int Diff, int n, int Bpp,
                        const LCD_PIXELINDEX *pTrans) {
   if (Bpp > 1 && !pTrans) return;
-  int Start = -1;
-  for (int i = 0; i <= n; i++) {
-    unsigned v = i < n ? _Value(p, Diff + i, Bpp) : 0;
-    if (v) {
-      if (Start < 0) Start = i;
-      c->pLineBuffer[i - Start] = pTrans ? pTrans[v] : v;
-    } else if (Start >= 0) {
-      _SetWindow(c, x + Start, y, x + i - 1, y);
-      _WriteDataM(c, c->pLineBuffer, i - Start);
-      Start = -1;
-    }
+  int Pos = 0, Start, Len;
+  while ((Len = GUIDRV_FlexColor__NextRun(p, Diff, n, Bpp, pTrans, &Pos, &Start, c->pLineBuffer)) > 0) {
+    _SetWindow(c, x + Start, y, x + Start + Len - 1, y);
+    _WriteDataM(c, c->pLineBuffer, Len);
   }
 }
 
 static void _LineXor(Ctx *c, int x, int y, const U8 *p, int Diff, int n, int Bpp) {
   if (Bpp != 1) return;
   for (int i = 0; i < n; i++) {
-    if (_Value(p, Diff + i, 1)) {
+    if (GUI__GetPixelValue(p, Diff + i, 1)) {
       LCD_PIXELINDEX v = GUIDRV_FlexColor__GetPixelIndexNoCache(c, x + i, y);
       GUIDRV_FlexColor__SetPixelIndexNoCache(c, x + i, y, v ^ c->IndexMask);
     }

@@ -76,15 +76,6 @@ static LCD_PIXELINDEX _GetPixelIndex(Ctx *c, int x, int y) {
   return _GetBit(c, x, y);
 }
 
-static unsigned _Value(const U8 *p, int Index, int Bpp) {
-  switch (Bpp) {
-  case 1: return (p[Index >> 3] >> (7 - (Index & 7))) & 1u;
-  case 2: return (p[Index >> 2] >> (6 - 2 * (Index & 3))) & 3u;
-  case 4: return (p[Index >> 1] >> (4 - 4 * (Index & 1))) & 15u;
-  default: return p[Index];
-  }
-}
-
 /* One pixel of a bitmap: 1 bpp XOR toggles set bits; deeper values draw nothing in XOR
    mode; transparent mode skips value 0; without a palette the value is the bit. */
 static void _BitmapPixel(Ctx *c, int x, int y, unsigned v, int Bpp, const LCD_PIXELINDEX *pTrans, int Mode) {
@@ -102,7 +93,7 @@ static void _DrawBitmap(Ctx *c, int x0, int y0, int xSize, int ySize, int Bpp, i
   int Mode = GUI_pContext->DrawMode, xs = x0 + Diff;
   for (int y = 0; y < ySize; y++) {
     const U8 *p = pData + (long)y * BytesPerLine;
-    for (int i = 0; i < xSize; i++) _BitmapPixel(c, xs + i, y0 + y, _Value(p, Diff + i, Bpp), Bpp, pTrans, Mode);
+    for (int i = 0; i < xSize; i++) _BitmapPixel(c, xs + i, y0 + y, GUI__GetPixelValue(p, Diff + i, Bpp), Bpp, pTrans, Mode);
   }
   _Changed(c, xs, y0, xs + xSize - 1, y0 + ySize - 1);
 }

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "GUIDRV_DCache.h"
-#include "sim_internal.h"
+#include "driver_context.h"
 
 typedef DRIVER_CONTEXT_DCACHE Ctx;
 
@@ -14,13 +14,10 @@ static Ctx *_Ctx(GUI_DEVICE *pDevice) {
 }
 
 int GUIDRV_DCache__InitOnce(GUI_DEVICE *pDevice) {
-  if (!pDevice) return 1;
-  if (pDevice->u.pContext) return 0;
-  Ctx *c = static_cast<Ctx *>(GUI_ALLOC_GetFixedBlock(sizeof(Ctx)));
-  if (!c) return 1;
-  c->pDevice = pDevice;
-  pDevice->u.pContext = c;
-  return 0;
+  bool Created;
+  Ctx *c = static_cast<Ctx *>(SIM__DriverContext(pDevice, sizeof(Ctx), &Created));
+  if (Created) c->pDevice = pDevice;
+  return c ? 0 : 1;
 }
 
 DRIVER_CONTEXT_DCACHE *GUIDRV_DCache__GetContext(GUI_DEVICE *pDevice) { return _Ctx(pDevice); }

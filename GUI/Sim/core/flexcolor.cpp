@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "GUIDRV_FlexColor.h"
-#include "sim_internal.h"
+#include "driver_context.h"
 
 typedef DRIVER_CONTEXT_FLEXCOLOR Ctx;
 
@@ -14,13 +14,10 @@ static Ctx *_Ctx(GUI_DEVICE *pDevice) {
 }
 
 int GUIDRV_FlexColor__InitOnce(GUI_DEVICE *pDevice) {
-  if (!pDevice) return 1;
-  if (pDevice->u.pContext) return 0;
-  Ctx *c = static_cast<Ctx *>(GUI_ALLOC_GetFixedBlock(sizeof(Ctx)));
-  if (!c) return 1;
-  c->pDevice = pDevice;
-  pDevice->u.pContext = c;
-  return 0;
+  bool Created;
+  Ctx *c = static_cast<Ctx *>(SIM__DriverContext(pDevice, sizeof(Ctx), &Created));
+  if (Created) c->pDevice = pDevice;
+  return c ? 0 : 1;
 }
 
 DRIVER_CONTEXT_FLEXCOLOR *GUIDRV_FlexColor__GetContext(GUI_DEVICE *pDevice) {
@@ -104,6 +101,21 @@ void GUIDRV_FlexColor__SetPixelIndexNoCache(Ctx *c, int x, int y, LCD_PIXELINDEX
   if (!c->pfSetPhysRAMAddr || !c->pfWriteData) return;
   c->pfSetPhysRAMAddr(c, x, y);
   c->pfWriteData(c, Index);
+}
+
+int GUIDRV_FlexColor__NextRun(const U8 *pRow, int Diff, int NumPixels, int Bpp,
+                              const LCD_PIXELINDEX *pTrans, int *pPos, int *pStart,
+                              LCD_PIXELINDEX *pBuffer) {
+  int i = *pPos;
+  while (i < NumPixels && !GUI__GetPixelValue(pRow, Diff + i, Bpp)) i++;
+  *pStart = i;
+  for (; i < NumPixels; i++) {
+    unsigned v = GUI__GetPixelValue(pRow, Diff + i, Bpp);
+    if (!v) break;
+    pBuffer[i - *pStart] = pTrans ? pTrans[v] : v;
+  }
+  *pPos = i;
+  return i - *pStart;
 }
 
 /*---- Cache control ----*/

@@ -4,18 +4,12 @@
 
 #include "GUI_MEMDEV_Blur.h"
 #include "Sim.h"
+#include "blur_source.h"
 #include "insncount.h"
 
 int main(void) {
   SIM_Reset();
-  GUI_MEMDEV_Handle h = GUI_MEMDEV_CreateFixed(0, 0, 480, 272, GUI_MEMDEV_NOTRANS,
-                                               &GUI_MEMDEV_DEVICE_32, &LCD_API_ColorConv_888);
-  U32 *p = static_cast<U32 *>(GUI_MEMDEV_GetDataPtr(h));
-  U32 Seed = 1;
-  for (int i = 0; i < 480 * 272; i++) {
-    Seed = Seed * 1664525u + 1013904223u;
-    p[i] = (Seed >> 8) & 0xFFFFFF;
-  }
+  GUI_MEMDEV_Handle h = BlurBenchSource();
   IC_Init();
   static const U8 aRadius[] = {4, 10};
   for (int HQ = 1; HQ >= 0; HQ--) {
