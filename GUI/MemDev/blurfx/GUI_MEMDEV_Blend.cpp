@@ -4,10 +4,16 @@
 #include "GUI_MEMDEV_Blur_Private.h"
 
 const LCD_API_COLOR_CONV *GUI_MEMDEV__BlurGetColorConv(GUI_MEMDEV_Handle hMem) {
+  /* Selecting resets the clip rectangle and origin: the caller's are put back. */
+  GUI_RECT Clip = GUI_pContext->ClipRect;
+  int xOff = GUI_pContext->xOff, yOff = GUI_pContext->yOff;
   GUI_MEMDEV_Handle hOld = GUI_MEMDEV_Select(hMem);
   GUI_DEVICE *pDevice = GUI__GetpDevice();
   const LCD_API_COLOR_CONV *pConv = pDevice ? pDevice->pColorConvAPI : NULL;
   GUI_MEMDEV_Select(hOld);
+  GUI_pContext->ClipRect = Clip;
+  GUI_pContext->xOff = xOff;
+  GUI_pContext->yOff = yOff;
   return pConv;
 }
 

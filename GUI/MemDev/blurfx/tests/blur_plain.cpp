@@ -221,6 +221,7 @@ void Blend(void) {
   };
   for (const auto &c : aCase) {
     SIM_Reset();
+    SIM_CreateDisplay(0, 16, 16, 16, NULL);
     GUI_MEMDEV_Handle h = GUI_MEMDEV_CreateFixed(0, 0, 4, 3, GUI_MEMDEV_NOTRANS,
                                                  &GUI_MEMDEV_DEVICE_32, c.pConv);
     GUI_MEMDEV_Select(h);
@@ -232,6 +233,11 @@ void Blend(void) {
     PT_CHECK_EQ(p[0], c.pConv->pfColor2Index(GUI__pfMixColors(c.Color, c.Fill, c.Intens)));
     PT_CHECK_EQ(p[11], p[0]);
     PT_CHECK_EQ(SIM_LockDepth(), 0);
+    // The caller's clip rectangle survives the look-up of the device's format.
+    GUI_RECT Clip = {1, 2, 3, 4};
+    GUI_pContext->ClipRect = Clip;
+    GUI_MEMDEV_BlendColor32(h, c.Color, 0);
+    PT_CHECK(GUI_pContext->ClipRect.x0 == 1 && GUI_pContext->ClipRect.y1 == 4);
   }
 }
 
