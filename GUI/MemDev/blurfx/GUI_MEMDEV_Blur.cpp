@@ -115,6 +115,8 @@ static void _OuterLoop_HQ(const ContextHQ *c, int n) {
   }
 }
 
+/* Entry 0 is the centre, ring i has 8 i entries of one weight: the products are formed
+   once per ring, and the entries of a ring only add them. */
 static void _InnerLoop_HQ(const ContextHQ *c, int n) {
   for (int y = n - 1; y <= c->ySize - n; y++) {
     const U32 *pSrc = c->pSrc + (long)y * c->xSize;
@@ -122,21 +124,17 @@ static void _InnerLoop_HQ(const ContextHQ *c, int n) {
     for (int x = n - 1; x <= c->xSize - n; x++) {
       U32 Pixel = pSrc[x];
       U32 r = Pixel & 0xFF, g = (Pixel >> 8) & 0xFF, b = (Pixel >> 16) & 0xFF;
-      U32 LastWeight = 0, wr = 0, wg = 0, wb = 0;
       Accu *a = pRow + x;
-      for (int i = 0; i < c->NumEntries; i++) {
-        const KernelEntry *e = &c->pKernel[i];
-        a += e->Step;
-        if (e->Weight != LastWeight) {
-          LastWeight = e->Weight;
-          wr = r * LastWeight;
-          wg = g * LastWeight;
-          wb = b * LastWeight;
+      const KernelEntry *e = c->pKernel;
+      for (int Ring = 0; Ring < n; Ring++) {
+        U32 w = e->Weight, wr = r * w, wg = g * w, wb = b * w;
+        for (int k = Ring ? 8 * Ring : 1; k > 0; k--, e++) {
+          a += e->Step;
+          a->r += wr;
+          a->g += wg;
+          a->b += wb;
+          a->Weight += w;
         }
-        a->r += wr;
-        a->g += wg;
-        a->b += wb;
-        a->Weight += LastWeight;
       }
     }
   }
