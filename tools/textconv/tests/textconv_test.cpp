@@ -184,7 +184,7 @@ TEST(TextConv, FileNameFromTheCommandLine) {
 /*---- Files ----*/
 
 TEST(TextConv, ConvertingFiles) {
-  enum Special { kNone, kSourceIsFolder, kOutputIsFolder, kNoSource };
+  enum Special { kNone, kSourceIsFolder, kOutputIsFolder, kNoSource, kSourceIsPipe };
   const struct {
     const char *label;
     const char *source;           // relative to a fresh folder
@@ -220,6 +220,8 @@ TEST(TextConv, ConvertingFiles) {
        "Error: File not found", 0, nullptr},
       {"source is a folder", "a.txt", "", nullptr, true, true, kSourceIsFolder,
        TEXTCONV_FAILED, "Error: Invalid file handle", 0, nullptr},
+      {"named pipe without a writer does not block", "a.txt", "", nullptr, true, true,
+       kSourceIsPipe, TEXTCONV_FAILED, "Error: Not a regular file", 0, nullptr},
       {"output is a folder", "a.txt", kBom + "x", nullptr, true, true, kOutputIsFolder,
        TEXTCONV_FAILED, "Error: Invalid file handle", 0, nullptr},
       {"no extension", "README", kBom + "x\r\n", nullptr, true, true, kNone, TEXTCONV_OK,
@@ -235,6 +237,8 @@ TEST(TextConv, ConvertingFiles) {
     const std::string output = TextConv_GetOutputName(source);
     if (c.special == kSourceIsFolder) {
       fs::create_directory(source);
+    } else if (c.special == kSourceIsPipe) {
+      ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
     } else if (c.special != kNoSource) {
       WriteBytes(source, c.bytes);
     }
@@ -254,7 +258,7 @@ TEST(TextConv, ConvertingFiles) {
     }
     // Nothing but the source and the output may be left behind (no temporary files).
     for (const auto &entry : fs::recursive_directory_iterator(dir.Path())) {
-      if (entry.is_directory()) continue;
+      if (entry.is_directory() || entry.is_fifo()) continue;
       EXPECT_TRUE(entry.path() == source || entry.path() == output) << entry.path();
     }
   }
