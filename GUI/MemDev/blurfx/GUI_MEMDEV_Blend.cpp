@@ -3,7 +3,7 @@
  */
 #include "GUI_MEMDEV_Blur_Private.h"
 
-const LCD_API_COLOR_CONV *GUI_MEMDEV__BlurGetColorConv(GUI_MEMDEV_Handle hMem) {
+extern "C" const LCD_API_COLOR_CONV *GUI_MEMDEV__BlurGetColorConv(GUI_MEMDEV_Handle hMem) {
   /* Selecting resets the clip rectangle and origin: the caller's are put back. */
   GUI_RECT Clip = GUI_pContext->ClipRect;
   int xOff = GUI_pContext->xOff, yOff = GUI_pContext->yOff;
