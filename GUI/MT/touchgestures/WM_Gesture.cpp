@@ -153,7 +153,8 @@ static void _CaptureWindow(I32 x, I32 y) {
 static void _Measure(void) {
   I32 x0 = _aInput[0].x, y0 = _aInput[0].y, x1 = _aInput[1].x, y1 = _aInput[1].y;
   I32 Dist;
-  _NewAngle = GUI__ATan2((x1 - x0) << 6, (y0 - y1) << 6, &Dist);
+  /* Six fraction bits (a multiplication: the differences may be negative). */
+  _NewAngle = GUI__ATan2((x1 - x0) * 64, (y0 - y1) * 64, &Dist);
   _NewDist = Dist >> 6;
   _NewCenter = _Point((x0 + x1) / 2, (y0 + y1) / 2);
 }

@@ -8,8 +8,8 @@
  * first finger upwards; it is chosen again at every touch-down and lift.
  *
  * Behaviour the callers can rely on beyond the plain algorithm:
- * - A double tap needs a gesture window; without one both taps stay ordinary pointer
- *   input. Tap positions: a down that does not pair with the previous one becomes the
+ * - A double tap is one message (WM_GF_DTAP | WM_GF_BEGIN, no end message) and needs a
+ *   gesture window; without one both taps stay ordinary pointer input. Tap positions: a down that does not pair with the previous one becomes the
  *   new previous one; both are forgotten after a double tap.
  * - Pressed pointer states are always released again: when a gesture takes over, when a
  *   third finger arrives, and when several fingers lift in one event.
