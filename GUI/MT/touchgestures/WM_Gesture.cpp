@@ -17,7 +17,7 @@ constexpr int kPeriodDTap = 300;
 constexpr int kTapDist = 20;
 constexpr I32 kFactorOne = 65536;
 constexpr I32 kHalfTurn = 180 * GUI_ATAN2_UNITS_PER_DEGREE;
-constexpr U32 kPanX = 0x02, kPanY = 0x04;  /* internal pan kinds in _StateGesture */
+constexpr U32 kPanX = 0x02, kPanY = 0x04; /* internal pan kinds in _StateGesture */
 constexpr U32 kMotion = WM_CF_MOTION_X | WM_CF_MOTION_Y;
 }  // namespace
 
@@ -34,7 +34,7 @@ static Pos _aPrimaryInput[2];
 static GUI_POINT _aCurrentInput[2];
 static I32 _PrimaryAngle, _PrimaryDist, _CurrentAngle;
 static GUI_POINT _PrimaryCenter, _CurrentCenter;
-static I32 _NewAngle, _NewDist;      /* measured in the event being processed */
+static I32 _NewAngle, _NewDist; /* measured in the event being processed */
 static GUI_POINT _NewCenter;
 static I32 _PrimaryFactor = kFactorOne;
 static WM_ZOOM_INFO *_pZoomInfo;
@@ -70,7 +70,7 @@ static void _OnExit(void) {
   _IllegalEvent = 0;
   _PID.Pressed = _PIDMotion.Pressed = 0;
   _Initialized = 0;
-  _ExitRegistered = 0;  /* GUI_Exit unlinked the record: the next enable links it again */
+  _ExitRegistered = 0; /* GUI_Exit unlinked the record: the next enable links it again */
 }
 
 static I32 _Abs(I32 v) { return v < 0 ? -v : v; }
@@ -114,7 +114,7 @@ static int _Send(WM_GESTURE_INFO *pInfo) {
   Msg.MsgId = WM_GESTURE;
   Msg.Data.p = pInfo;
   WM_SendMessage(_chWin.hWin, &Msg);
-  if (!_chWin.hWin) {  /* deleted from inside its handler: its zoom record is gone too */
+  if (!_chWin.hWin) { /* deleted from inside its handler: its zoom record is gone too */
     _ClearGesture();
     return 0;
   }
@@ -125,10 +125,14 @@ static void _SendEnd(void) {
   U32 State = _StateGesture;
   if (!State) return;
   WM_GESTURE_INFO Info = {};
-  if ((State & (WM_GF_ZOOM | WM_GF_ROTATE)) == (WM_GF_ZOOM | WM_GF_ROTATE)) Info.Flags = WM_GF_ZOOM | WM_GF_ROTATE;
-  else if (State & WM_GF_ZOOM) Info.Flags = WM_GF_ZOOM;
-  else if (State & WM_GF_ROTATE) Info.Flags = WM_GF_ROTATE;
-  else if (State & (kPanX | kPanY)) Info.Flags = WM_GF_PAN;
+  if ((State & (WM_GF_ZOOM | WM_GF_ROTATE)) == (WM_GF_ZOOM | WM_GF_ROTATE))
+    Info.Flags = WM_GF_ZOOM | WM_GF_ROTATE;
+  else if (State & WM_GF_ZOOM)
+    Info.Flags = WM_GF_ZOOM;
+  else if (State & WM_GF_ROTATE)
+    Info.Flags = WM_GF_ROTATE;
+  else if (State & (kPanX | kPanY))
+    Info.Flags = WM_GF_PAN;
   Info.Flags |= WM_GF_END;
   _Send(&Info);
   _ClearGesture();
@@ -189,7 +193,7 @@ static void _CountDownsUps(int NumPoints, int *pDowns, int *pUps) {
       (*pUps)++;
       int Other = 1 - i;
       if (NumPoints == 1 || (_aInput[Other].Flags & GUI_MTOUCH_FLAG_UP)) {
-        _HasPrimary = 0;  /* no finger stays down */
+        _HasPrimary = 0; /* no finger stays down */
       } else if (_HasPrimary && _aInput[i].Id == _PrimaryId) {
         _CopyPoint(i, Other);
         _PrimaryId = _aInput[i].Id;
@@ -236,9 +240,12 @@ static void _OnDownUp(int NumPoints, int Downs, int Ups) {
 
 static void _ClassifyPan(void) {
   I32 dx = _Abs(_aInput[0].x - _aPrimaryInput[0].x), dy = _Abs(_aInput[0].y - _aPrimaryInput[0].y);
-  if (dx > _ThresholdDist / 4 && dy > _ThresholdDist / 4) _StateGesture = kPanX | kPanY;
-  else if (dx > _ThresholdDist) _StateGesture = kPanX;
-  else if (dy > _ThresholdDist) _StateGesture = kPanY;
+  if (dx > _ThresholdDist / 4 && dy > _ThresholdDist / 4)
+    _StateGesture = kPanX | kPanY;
+  else if (dx > _ThresholdDist)
+    _StateGesture = kPanX;
+  else if (dy > _ThresholdDist)
+    _StateGesture = kPanY;
 }
 
 static void _ClassifyTwo(void) {
@@ -246,7 +253,8 @@ static void _ClassifyTwo(void) {
   I32 da = _Abs(_NormAngle(_NewAngle - _PrimaryAngle)), dd = _Abs(_NewDist - _PrimaryDist);
   if (dd >= _ThresholdDist / 4) {
     _StateGesture = (da >= _ThresholdAngle / 2 && !_IsMotionWindow())
-                        ? (WM_GF_ZOOM | WM_GF_ROTATE | WM_GF_BEGIN) : (WM_GF_ZOOM | WM_GF_BEGIN);
+                        ? (WM_GF_ZOOM | WM_GF_ROTATE | WM_GF_BEGIN)
+                        : (WM_GF_ZOOM | WM_GF_BEGIN);
   } else if (_IsMotionWindow()) {
     _StateGesture = WM_GF_ZOOM | WM_GF_BEGIN;
   } else if (da >= _ThresholdAngle) {
@@ -265,8 +273,10 @@ static int _OnMove(int NumPoints) {
     _StorePID(&_PID, _aInput[0].x, _aInput[0].y, 1);
     return 0;
   }
-  if (NumPoints == 1) _ClassifyPan();
-  else _ClassifyTwo();
+  if (NumPoints == 1)
+    _ClassifyPan();
+  else
+    _ClassifyTwo();
   if (_StateGesture) return 1;
   if (!_IsMotionWindow()) _StorePID(&_PID, _aInput[0].x, _aInput[0].y, 1);
   return 0;
@@ -277,11 +287,15 @@ static int _OnMove(int NumPoints) {
 /* Scales the window about the centre and keeps it covering or inside its parent. */
 static void _ClampAxis(I32 *pPos, I32 Size, I32 ParentSize) {
   if (Size > ParentSize) {
-    if (*pPos > 0) *pPos = 0;
-    else if (*pPos + Size < ParentSize) *pPos = ParentSize - Size;
+    if (*pPos > 0)
+      *pPos = 0;
+    else if (*pPos + Size < ParentSize)
+      *pPos = ParentSize - Size;
   } else {
-    if (*pPos < 0) *pPos = 0;
-    else if (*pPos + Size > ParentSize) *pPos = ParentSize - Size;
+    if (*pPos < 0)
+      *pPos = 0;
+    else if (*pPos + Size > ParentSize)
+      *pPos = ParentSize - Size;
   }
 }
 
@@ -351,12 +365,14 @@ static void _ReportPan(void) {
   U32 Kind = _StateGesture & (kPanX | kPanY);
   I32 x = _aInput[0].x, y = _aInput[0].y;
   if (_IsMotionWindow()) {
-    _StorePID(&_PIDMotion, (Kind & kPanX) ? x : _aPrimaryInput[0].x, (Kind & kPanY) ? y : _aPrimaryInput[0].y, 1);
+    _StorePID(&_PIDMotion, (Kind & kPanX) ? x : _aPrimaryInput[0].x,
+              (Kind & kPanY) ? y : _aPrimaryInput[0].y, 1);
     return;
   }
   WM_GESTURE_INFO Info = {};
   Info.Flags = WM_GF_PAN;
-  Info.Point = _Point((Kind & kPanX) ? x - _aCurrentInput[0].x : 0, (Kind & kPanY) ? y - _aCurrentInput[0].y : 0);
+  Info.Point = _Point((Kind & kPanX) ? x - _aCurrentInput[0].x : 0,
+                      (Kind & kPanY) ? y - _aCurrentInput[0].y : 0);
   if (_Send(&Info)) _aCurrentInput[0] = _Point(x, y);
 }
 
@@ -372,7 +388,7 @@ static void _Report(int NumPoints) {
     return;
   }
   if (_StateGesture & (WM_GF_ROTATE | WM_GF_ZOOM)) {
-    GUI_POINT PrevCenter = _CurrentCenter;  /* zoom reads it after rotate */
+    GUI_POINT PrevCenter = _CurrentCenter; /* zoom reads it after rotate */
     if (_StateGesture & WM_GF_ROTATE) {
       WM_GESTURE_INFO Info = {};
       Info.Flags = WM_GF_ROTATE;
@@ -404,7 +420,7 @@ static int _ProcessEvent(void) {
     WM__AddCriticalHandle(&_chWin);
     _Initialized = 1;
   }
-  if (_StateGesture && !_chWin.hWin) _ClearGesture();  /* the window was deleted */
+  if (_StateGesture && !_chWin.hWin) _ClearGesture(); /* the window was deleted */
   GUI_MTOUCH_EVENT Event;
   if (GUI_MTOUCH_GetEvent(&Event)) return 1;
   int NumPoints = (int)Event.NumPoints;
@@ -435,8 +451,10 @@ static int _ProcessEvent(void) {
     _PrimaryDist = _NewDist;
     _PrimaryCenter = _CurrentCenter = _NewCenter;
   }
-  if (Downs || Ups) _OnDownUp(NumPoints, Downs, Ups);
-  else if (!_OnMove(NumPoints)) return 0;
+  if (Downs || Ups)
+    _OnDownUp(NumPoints, Downs, Ups);
+  else if (!_OnMove(NumPoints))
+    return 0;
   if (_StateGesture) _Report(NumPoints);
   return 0;
 }

@@ -12,7 +12,7 @@ static int _NumPixels;
 
 void SIM__ResetAlphaBuffer(void) {
   GUI__BufferSize = 0;
-  _hBuffer = 0;  /* the block itself goes with the allocator's reset */
+  _hBuffer = 0; /* the block itself goes with the allocator's reset */
   _pBuffer = NULL;
   _NumPixels = 0;
 }

@@ -11,16 +11,13 @@
 
 /* atan(2^-i) in 1/65536 of the result unit. */
 static const long long _aAtan[] = {
-  3019898880LL, 1782750407LL, 941956354LL, 478151753LL,
-  240003737LL, 120118868LL, 60074091LL, 30038879LL,
-  15019668LL, 7509863LL, 3754935LL, 1877468LL,
-  938734LL, 469367LL, 234684LL, 117342LL,
-  58671LL, 29335LL, 14668LL, 7334LL,
-  3667LL, 1833LL, 917LL, 458LL,
-  229LL, 115LL, 57LL, 29LL,
-  14LL, 7LL, 4LL, 2LL, 1LL,
+    3019898880LL, 1782750407LL, 941956354LL, 478151753LL, 240003737LL, 120118868LL, 60074091LL,
+    30038879LL,   15019668LL,   7509863LL,   3754935LL,   1877468LL,   938734LL,    469367LL,
+    234684LL,     117342LL,     58671LL,     29335LL,     14668LL,     7334LL,      3667LL,
+    1833LL,       917LL,        458LL,       229LL,       115LL,       57LL,        29LL,
+    14LL,         7LL,          4LL,         2LL,         1LL,
 };
-static const long long _K_Q29 = 326016437LL;  /* product of 1 / sqrt(1 + 2^-2i) */
+static const long long _K_Q29 = 326016437LL; /* product of 1 / sqrt(1 + 2^-2i) */
 static const long long _Deg180 = 180LL * GUI_ATAN2_UNITS_PER_DEGREE * 65536;
 
 static long long _Abs(long long v) { return v < 0 ? -v : v; }
@@ -44,7 +41,7 @@ I32 GUI__ATan2(I32 x, I32 y, I32 *pDist) {
     Max <<= 1;
     Shift++;
   }
-  X <<= Shift;  /* |x|, |y| < 2^32, so Shift >= 9 */
+  X <<= Shift; /* |x|, |y| < 2^32, so Shift >= 9 */
   Y = (long long)((unsigned long long)Y << Shift);
   long long Z = 0;
   for (int i = 0; i < (int)(sizeof(_aAtan) / sizeof(_aAtan[0])); i++) {
@@ -60,7 +57,7 @@ I32 GUI__ATan2(I32 x, I32 y, I32 *pDist) {
     }
   }
   Z += Offset;
-  if (Z <= -_Deg180) Z += 2 * _Deg180;  /* (-180, 180] */
+  if (Z <= -_Deg180) Z += 2 * _Deg180; /* (-180, 180] */
   long long Angle = Z >= 0 ? (Z + 32768) >> 16 : -((-Z + 32768) >> 16);
   if (pDist) {
     /* X * K without overflow (X < 2^43): split X at bit 20, then T = X * K / 2^20. */

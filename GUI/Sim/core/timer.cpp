@@ -12,7 +12,7 @@ struct Timer {
   int UserId;
   int Period;
   GUI_TIMER_TIME Due;
-  U32 ArmedInPass;  /* WM_Exec pass in which it was (re)armed */
+  U32 ArmedInPass; /* WM_Exec pass in which it was (re)armed */
   U8 Active;
 };
 }  // namespace

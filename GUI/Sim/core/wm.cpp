@@ -37,7 +37,8 @@ int WM__CountWindows(void) { return _NumWindows; }
 /*---- Locked access ----*/
 
 WM__Ptr::WM__Ptr(WM_HWIN h, Kind k) : p_(nullptr) {
-  if (h <= 0 || SIM_AllocLockCount(h) < 0 || GUI_ALLOC_GetSize(h) < (GUI_ALLOC_DATATYPE)sizeof(WM_Obj)) {
+  if (h <= 0 || SIM_AllocLockCount(h) < 0 ||
+      GUI_ALLOC_GetSize(h) < (GUI_ALLOC_DATATYPE)sizeof(WM_Obj)) {
     return;
   }
   WM_Obj *p = static_cast<WM_Obj *>(GUI_ALLOC_LockH(h));
@@ -59,9 +60,7 @@ int WM__Intersect(GUI_RECT *pDest, const GUI_RECT *pOther) {
   return pDest->x0 <= pDest->x1 && pDest->y0 <= pDest->y1;
 }
 
-static I16 _Clamp16(long v) {
-  return (I16)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
-}
+static I16 _Clamp16(long v) { return (I16)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
 static void _SetRect(GUI_RECT *r, long x0, long y0, long xSize, long ySize) {
   if (xSize < 0) xSize = 0;
@@ -426,10 +425,22 @@ static int _GetRect(WM_HWIN h, GUI_RECT *pRect) {
   return 1;
 }
 
-int WM_GetWindowOrgX(WM_HWIN hWin) { GUI_RECT r; return _GetRect(hWin, &r) ? r.x0 : 0; }
-int WM_GetWindowOrgY(WM_HWIN hWin) { GUI_RECT r; return _GetRect(hWin, &r) ? r.y0 : 0; }
-int WM_GetWindowSizeX(WM_HWIN hWin) { GUI_RECT r; return _GetRect(hWin, &r) ? r.x1 - r.x0 + 1 : 0; }
-int WM_GetWindowSizeY(WM_HWIN hWin) { GUI_RECT r; return _GetRect(hWin, &r) ? r.y1 - r.y0 + 1 : 0; }
+int WM_GetWindowOrgX(WM_HWIN hWin) {
+  GUI_RECT r;
+  return _GetRect(hWin, &r) ? r.x0 : 0;
+}
+int WM_GetWindowOrgY(WM_HWIN hWin) {
+  GUI_RECT r;
+  return _GetRect(hWin, &r) ? r.y0 : 0;
+}
+int WM_GetWindowSizeX(WM_HWIN hWin) {
+  GUI_RECT r;
+  return _GetRect(hWin, &r) ? r.x1 - r.x0 + 1 : 0;
+}
+int WM_GetWindowSizeY(WM_HWIN hWin) {
+  GUI_RECT r;
+  return _GetRect(hWin, &r) ? r.y1 - r.y0 + 1 : 0;
+}
 
 void WM_GetWindowRectEx(WM_HWIN hWin, GUI_RECT *pRect) {
   if (pRect) _GetRect(hWin, pRect);
@@ -499,7 +510,8 @@ static void _SetPos(WM_HWIN hWin, long x, long y, long xSize, long ySize) {
 void WM_MoveWindow(WM_HWIN hWin, int dx, int dy) {
   WM__ENTER();
   GUI_RECT r;
-  if (_GetRect(hWin, &r)) _SetPos(hWin, (long)r.x0 + dx, (long)r.y0 + dy, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1);
+  if (_GetRect(hWin, &r))
+    _SetPos(hWin, (long)r.x0 + dx, (long)r.y0 + dy, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1);
 }
 
 void WM_MoveTo(WM_HWIN hWin, int x, int y) {
@@ -583,12 +595,22 @@ int WM__IsEnabled(WM_HWIN hWin) {
 int WM_IsEnabled(WM_HWIN hWin) { return WM__IsEnabled(hWin); }
 
 int WM_GetHasTrans(WM_HWIN hWin) { return (WM_GetStatus(hWin) & WM_SF_HASTRANS) ? 1 : 0; }
-void WM_SetHasTrans(WM_HWIN hWin) { WM__ENTER(); _ChangeStatus(hWin, WM_SF_HASTRANS, 1); WM_InvalidateWindow(hWin); }
-void WM_ClrHasTrans(WM_HWIN hWin) { WM__ENTER(); _ChangeStatus(hWin, WM_SF_HASTRANS, 0); WM_InvalidateWindow(hWin); }
+void WM_SetHasTrans(WM_HWIN hWin) {
+  WM__ENTER();
+  _ChangeStatus(hWin, WM_SF_HASTRANS, 1);
+  WM_InvalidateWindow(hWin);
+}
+void WM_ClrHasTrans(WM_HWIN hWin) {
+  WM__ENTER();
+  _ChangeStatus(hWin, WM_SF_HASTRANS, 0);
+  WM_InvalidateWindow(hWin);
+}
 
 void WM_SetStatusBits(WM_HWIN hWin, U32 Mask, int OnOff) {
   WM__ENTER();
-  _ChangeStatus(hWin, Mask & (WM_CF_STATIC | WM_CF_MOTION_X | WM_CF_MOTION_Y | WM_CF_GESTURE | WM_CF_ZOOM), OnOff);
+  _ChangeStatus(
+      hWin, Mask & (WM_CF_STATIC | WM_CF_MOTION_X | WM_CF_MOTION_Y | WM_CF_GESTURE | WM_CF_ZOOM),
+      OnOff);
 }
 
 WM_CALLBACK *WM_SetCallback(WM_HWIN hWin, WM_CALLBACK *cb) {
@@ -648,8 +670,10 @@ static int _UserData(WM_HWIN hWin, void *pDest, const void *pSrc, int NumBytes, 
   if (Avail <= 0) return 0;
   int n = NumBytes < Avail ? NumBytes : (int)Avail;
   U8 *pUser = reinterpret_cast<U8 *>(w.get()) + SizeOfObj;
-  if (pSrc) memcpy(pUser, pSrc, (size_t)n);
-  else memcpy(pDest, pUser, (size_t)n);
+  if (pSrc)
+    memcpy(pUser, pSrc, (size_t)n);
+  else
+    memcpy(pDest, pUser, (size_t)n);
   return n;
 }
 
@@ -734,8 +758,13 @@ void WM_SendToParent(WM_HWIN hWin, WM_MESSAGE *pMsg) {
 void WM_DefaultProc(WM_MESSAGE *pMsg) {
   if (!pMsg) return;
   switch (pMsg->MsgId) {
-  case WM_KEY: WM_SendToParent(pMsg->hWin, pMsg); break;
-  case WM_GET_ID: pMsg->Data.v = 0; break;
-  default: break;
+    case WM_KEY:
+      WM_SendToParent(pMsg->hWin, pMsg);
+      break;
+    case WM_GET_ID:
+      pMsg->Data.v = 0;
+      break;
+    default:
+      break;
   }
 }

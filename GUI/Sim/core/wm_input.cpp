@@ -17,9 +17,9 @@ static WM_HWIN _hFocus;
 
 static WM_HWIN _hCapture;
 static int _CaptureAutoRelease;
-static WM_HWIN _hOver;        /* window the pointer is over (or captured by) */
-static int _OverLeft;         /* 576 already sent to _hOver */
-static int _Pressed;          /* pressed state of the last routed pointer state */
+static WM_HWIN _hOver; /* window the pointer is over (or captured by) */
+static int _OverLeft;  /* 576 already sent to _hOver */
+static int _Pressed;   /* pressed state of the last routed pointer state */
 
 static int _MotionOn;
 static WM_HWIN _hMotion;

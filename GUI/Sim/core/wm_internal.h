@@ -15,7 +15,7 @@
    NULL for 0, freed, foreign or unlinked handles. kAny also reaches an unlinked window
    whose memory waits for its callbacks to return. */
 class WM__Ptr {
-public:
+ public:
   enum Kind { kLive, kAny };
   explicit WM__Ptr(WM_HWIN h, Kind k = kLive);
   ~WM__Ptr() { Release(); }
@@ -26,7 +26,7 @@ public:
   explicit operator bool() const { return p_ != nullptr; }
   void Release();
 
-private:
+ private:
   WM_Obj *p_;
 };
 
@@ -42,9 +42,9 @@ WM_HWIN WM__Desktop(void);
 WM_HWIN WM__NextInPaintOrder(WM_HWIN h);
 /* Screen rectangle where the window can draw: its rectangle within all ancestors.
    Returns 0 when that is empty or the window (or an ancestor) is hidden. */
-int  WM__GetVisibleRect(WM_HWIN h, GUI_RECT *pRect);
+int WM__GetVisibleRect(WM_HWIN h, GUI_RECT *pRect);
 /* Intersection helpers on inclusive rectangles; return non-zero when not empty. */
-int  WM__Intersect(GUI_RECT *pDest, const GUI_RECT *pOther);
+int WM__Intersect(GUI_RECT *pDest, const GUI_RECT *pOther);
 /* Marks the screen rectangle invalid in h and in every window drawn above it. */
 void WM__InvalidateScreenRect(WM_HWIN h, const GUI_RECT *pRect);
 /* Drops references of the input and paint parts to a window being deleted. */
@@ -53,14 +53,14 @@ void WM__ForgetWindowPaint(WM_HWIN h);
 /* Deletes every timer of the window. */
 void WM__DeleteTimersOf(WM_HWIN h);
 /* One pass of each WM_Exec step; each returns 1 when it did something. */
-int  WM__ExecKeys(void);
-int  WM__ExecPointer(void);
-int  WM__ExecTimers(void);
-int  WM__ExecPaint(void);
+int WM__ExecKeys(void);
+int WM__ExecPointer(void);
+int WM__ExecTimers(void);
+int WM__ExecPaint(void);
 /* Reset of each file's static state (SIM_Reset). */
 void WM__ResetPaint(void);
 void WM__ResetInput(void);
 /* Number of live windows (for the simulation's accounting). */
-int  WM__CountWindows(void);
+int WM__CountWindows(void);
 
 #endif /* SIM_WM_INTERNAL_H */

@@ -11,7 +11,7 @@
 
 static int _Active = 1;
 static const GUI_RECT *_pUserClip;
-static const GUI_RECT *_pPaintClip;  /* screen area of the paint message in progress */
+static const GUI_RECT *_pPaintClip; /* screen area of the paint message in progress */
 
 void WM__ForgetWindowPaint(WM_HWIN h) {
   if (GUI_pContext->hAWin == h) {
@@ -29,7 +29,15 @@ void SIM__WMApplyClip(void) {
     GUI_pContext->xOff = GUI_pContext->yOff = 0;
     return;
   }
-  if (!h) return;
+  if (!h) {
+    /* No window selected: a user clip is still honoured, relative to the origin. */
+    if (_pUserClip) {
+      GUI_RECT u = *_pUserClip;
+      GUI_MoveRect(&u, GUI_pContext->xOff, GUI_pContext->yOff);
+      GUI__IntersectRect(&GUI_pContext->ClipRect, &u);
+    }
+    return;
+  }
   GUI_RECT r;
   if (!WM__GetVisibleRect(h, &r)) {
     r.x0 = r.y0 = 0;

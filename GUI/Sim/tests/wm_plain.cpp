@@ -11,26 +11,26 @@ static GUI_PID_STATE _LastTouch;
 
 static void _cb(WM_MESSAGE *pMsg) {
   switch (pMsg->MsgId) {
-  case WM_DELETE:
-    _NumDelete++;
-    if (pMsg->hWin == _hParent) WM_DeleteWindow(_hChild);
-    break;
-  case WM_PAINT:
-    _NumPaint++;
-    _LastPaint = *static_cast<const GUI_RECT *>(pMsg->Data.p);
-    GUI_SetBkColor(0x0000FF);
-    GUI_Clear();
-    break;
-  case WM_TIMER:
-    _NumTimer++;
-    WM_DeleteTimer(pMsg->Data.v);
-    break;
-  case WM_TOUCH:
-    _NumTouch++;
-    _LastTouch = *static_cast<const GUI_PID_STATE *>(pMsg->Data.p);
-    break;
-  default:
-    break;
+    case WM_DELETE:
+      _NumDelete++;
+      if (pMsg->hWin == _hParent) WM_DeleteWindow(_hChild);
+      break;
+    case WM_PAINT:
+      _NumPaint++;
+      _LastPaint = *static_cast<const GUI_RECT *>(pMsg->Data.p);
+      GUI_SetBkColor(0x0000FF);
+      GUI_Clear();
+      break;
+    case WM_TIMER:
+      _NumTimer++;
+      WM_DeleteTimer(pMsg->Data.v);
+      break;
+    case WM_TOUCH:
+      _NumTouch++;
+      _LastTouch = *static_cast<const GUI_PID_STATE *>(pMsg->Data.p);
+      break;
+    default:
+      break;
   }
 }
 

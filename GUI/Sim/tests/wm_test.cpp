@@ -17,9 +17,9 @@ struct Logged {
   int MsgId;
   WM_HWIN hWin;
   WM_HWIN hWinSrc;
-  int v;             // Data.v, or the timer handle
-  int x, y, Pressed; // pointer data (window coordinates), -1 when absent
-  GUI_RECT r;        // paint rectangle
+  int v;              // Data.v, or the timer handle
+  int x, y, Pressed;  // pointer data (window coordinates), -1 when absent
+  GUI_RECT r;         // paint rectangle
 };
 
 std::vector<Logged> g_Log;
@@ -58,7 +58,7 @@ std::vector<Logged> Only(int MsgId) {
 }
 
 class WM : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     SIM_Reset();
     g_Log.clear();
@@ -72,7 +72,8 @@ protected:
     EXPECT_TRUE(SIM_AllocCheckBalanced());
     SIM_Reset();
   }
-  WM_HWIN Colored(int x0, int y0, int xs, int ys, WM_HWIN hParent, GUI_COLOR c, U32 Flags = WM_CF_SHOW) {
+  WM_HWIN Colored(int x0, int y0, int xs, int ys, WM_HWIN hParent, GUI_COLOR c,
+                  U32 Flags = WM_CF_SHOW) {
     WM_HWIN h = WM_CreateWindowAsChild(x0, y0, xs, ys, hParent, Flags, cbPaintUser,
                                        (int)(sizeof(WM_Obj) + sizeof(GUI_COLOR)));
     WM_SetUserData(h, &c, sizeof(c));
@@ -86,7 +87,8 @@ using WMDeath = WM;
 
 TEST_F(WM, ObjectLayoutGeometryAndTree) {
   const int kWidget = 24, kUser = 10;
-  WM_HWIN hA = WM_CreateWindowAsChild(5, 6, 30, 20, 0, WM_CF_SHOW, cbLog, (int)sizeof(WM_Obj) + kWidget + kUser);
+  WM_HWIN hA = WM_CreateWindowAsChild(5, 6, 30, 20, 0, WM_CF_SHOW, cbLog,
+                                      (int)sizeof(WM_Obj) + kWidget + kUser);
   ASSERT_NE(hA, 0);
   // The handle reaches the record first, then the creator's bytes, all zero.
   U8 *p = static_cast<U8 *>(GUI_ALLOC_LockH(hA));
@@ -192,7 +194,8 @@ TEST_F(WM, DeleteIsReentrantAndOrdered) {
   WM_HWIN h2 = WM_CreateWindowAsChild(5, 0, 5, 5, hP, WM_CF_SHOW, cbLog, 0);
   WM_HWIN h3 = WM_CreateWindowAsChild(10, 0, 5, 5, hP, WM_CF_SHOW, cbLog, 0);
   WM_HWIN h3a = WM_CreateWindowAsChild(0, 0, 2, 2, h3, WM_CF_SHOW, cbLog, 0);
-  WM_CRITICAL_HANDLE ch1 = {nullptr, h2}, ch2 = {nullptr, hP}, chKeep = {nullptr, WM_GetDesktopWindow()};
+  WM_CRITICAL_HANDLE ch1 = {nullptr, h2}, ch2 = {nullptr, hP},
+                     chKeep = {nullptr, WM_GetDesktopWindow()};
   WM__AddCriticalHandle(&ch1);
   WM__AddCriticalHandle(&ch2);
   WM__AddCriticalHandle(&ch2);
@@ -337,6 +340,32 @@ TEST_F(WM, TransparentWindowLetsTheParentPaintFirstAndUserClipLimitsDrawing) {
   EXPECT_EQ(r->y1, 8);
 }
 
+TEST_F(WM, UserClipWithoutASelectedWindowAndDeactivatedDrawing) {
+  static const GUI_RECT Clip = {2, 3, 4, 5};
+  SIM_FB_Record(pDisplay, 1);
+  WM_SetUserClipRect(&Clip);
+  GUI_SetColor(0xFF);
+  GUI_FillRect(0, 0, 63, 47);
+  EXPECT_EQ(WM_SetUserClipRect(NULL), &Clip);
+  // A selected window clips and moves the origin until drawing is deactivated.
+  WM_HWIN h = WM_CreateWindowAsChild(10, 10, 5, 5, 0, WM_CF_SHOW, cbLog, 0);
+  WM_HWIN hOld = WM_SelectWindow(h);
+  GUI_FillRect(0, 0, 63, 47);
+  WM_Deactivate();
+  GUI_FillRect(0, 0, 1, 1);
+  WM_Activate();
+  WM_SelectWindow(hOld);
+  const GUI_RECT Expect[3] = {{2, 3, 4, 5}, {10, 10, 14, 14}, {0, 0, 1, 1}};
+  ASSERT_EQ(SIM_FB_GetNumRecords(pDisplay), 3);
+  for (int i = 0; i < 3; i++) {
+    const SIM_RECORD *r = SIM_FB_GetRecord(pDisplay, i);
+    EXPECT_EQ(r->x0, Expect[i].x0) << i;
+    EXPECT_EQ(r->y0, Expect[i].y0) << i;
+    EXPECT_EQ(r->x1, Expect[i].x1) << i;
+    EXPECT_EQ(r->y1, Expect[i].y1) << i;
+  }
+}
+
 TEST_F(WM, PaintIntoASelectedMemoryDevice) {
   WM_HWIN hA = Colored(10, 10, 8, 6, 0, 0x123456);
   Colored(2, 2, 2, 2, hA, 0x00FF00);
@@ -367,10 +396,13 @@ TEST_F(WM, TimersFireAtVirtualTimes) {
   int Restarts = 0;
   g_Hook = [&](WM_MESSAGE *pMsg) {
     if (pMsg->MsgId != WM_TIMER) return;
-    if (pMsg->Data.v == t50a) WM_DeleteTimer(t50a);           // inside its own message
+    if (pMsg->Data.v == t50a) WM_DeleteTimer(t50a);                        // inside its own message
     if (pMsg->Data.v == t50b && Restarts++ < 2) WM_RestartTimer(t50b, 0);  // period again
   };
-  struct Step { int Advance; std::vector<WM_HTIMER> Fired; } aStep[] = {
+  struct Step {
+    int Advance;
+    std::vector<WM_HTIMER> Fired;
+  } aStep[] = {
       {49, {}}, {1, {t50a, t50b}}, {49, {}}, {1, {t100, t50b}}, {50, {t50b}}, {50, {}},
   };
   for (const Step &s : aStep) {
@@ -402,16 +434,22 @@ TEST_F(WM, PointerRoutingCaptureAndLeave) {
   WM_HWIN hA = WM_CreateWindowAsChild(0, 0, 20, 20, 0, WM_CF_SHOW, cbLog, 0);
   WM_HWIN hB = WM_CreateWindowAsChild(30, 0, 20, 20, 0, WM_CF_SHOW, cbLog, 0);
   WM_Exec();
-  struct In { int x, y, Pressed; } aIn[] = {
-      {5, 5, 0},    // hover over A: no message
-      {6, 5, 1},    // press on A
-      {8, 6, 1},    // move while pressed: no message
-      {35, 6, 1},   // still pressed, now over B: A keeps the pointer, leave to A
-      {36, 6, 0},   // release goes to A (implicit capture), outside it
-      {37, 7, 0},   // hover B
-      {2, 2, 0},    // back over A: leave to B
+  struct In {
+    int x, y, Pressed;
+  } aIn[] = {
+      {5, 5, 0},   // hover over A: no message
+      {6, 5, 1},   // press on A
+      {8, 6, 1},   // move while pressed: no message
+      {35, 6, 1},  // still pressed, now over B: A keeps the pointer, leave to A
+      {36, 6, 0},  // release goes to A (implicit capture), outside it
+      {37, 7, 0},  // hover B
+      {2, 2, 0},   // back over A: leave to B
   };
-  struct Out { int MsgId; WM_HWIN h; int x, y, Pressed; };
+  struct Out {
+    int MsgId;
+    WM_HWIN h;
+    int x, y, Pressed;
+  };
   std::vector<Out> Expect = {
       {WM_TOUCH, hA, 6, 5, 1},
       {WM_PID_STATE_CHANGED, hA, 35, 6, 1},
@@ -537,8 +575,13 @@ TEST_F(WM, ExecIsReentrantFromAHandler) {
 
 TEST_F(WM, KeysGoToTheFocusAndDefaultProcPassesThemUp) {
   WM_HWIN hP = WM_CreateWindowAsChild(0, 0, 10, 10, 0, WM_CF_SHOW, cbLog, 0);
-  WM_HWIN hC = WM_CreateWindowAsChild(0, 0, 5, 5, hP, WM_CF_SHOW,
-                                      [](WM_MESSAGE *pMsg) { cbLog(pMsg); WM_DefaultProc(pMsg); }, 0);
+  WM_HWIN hC = WM_CreateWindowAsChild(
+      0, 0, 5, 5, hP, WM_CF_SHOW,
+      [](WM_MESSAGE *pMsg) {
+        cbLog(pMsg);
+        WM_DefaultProc(pMsg);
+      },
+      0);
   EXPECT_EQ(WM_SetFocus(hC), 1) << "no answer: not accepted";
   GUI_StoreKeyMsg(40, 1);
   g_Log.clear();
@@ -610,11 +653,13 @@ TEST_F(WMDeath, StrictLockModeCatchesACallWithoutTheLock) {
 
 TEST(ATan2, AgreesWithTheExactAngleAndLength) {
   // A sweep of directions and lengths, the axes, the half-turn boundary and the limits.
-  std::vector<std::pair<int, int>> v = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {-5, 0}, {-5, -1}, {-5, 1},
-                                        {1, 1}, {3, 4}, {-3, 4}, {1 << 28, 1}, {-(1 << 28), -(1 << 28)}};
+  std::vector<std::pair<int, int>> v = {{1, 0},  {0, 1},   {-1, 0},      {0, -1},
+                                        {-5, 0}, {-5, -1}, {-5, 1},      {1, 1},
+                                        {3, 4},  {-3, 4},  {1 << 28, 1}, {-(1 << 28), -(1 << 28)}};
   for (int i = 0; i < 720; i++) {
     double a = i * M_PI / 360.0;
-    for (double r : {1.7, 20.0, 300.0, 64 * 1000.0, 1e8}) v.push_back({(int)lround(r * cos(a)), (int)lround(r * sin(a))});
+    for (double r : {1.7, 20.0, 300.0, 64 * 1000.0, 1e8})
+      v.push_back({(int)lround(r * cos(a)), (int)lround(r * sin(a))});
   }
   for (auto [x, y] : v) {
     if (!x && !y) continue;

@@ -32,7 +32,7 @@ typedef struct {
 typedef struct {
   GS_MSG aMsg[64];
   int NumMsg;
-  int NumPress, NumRelease;  /* WM_TOUCH transitions, all windows */
+  int NumPress, NumRelease; /* WM_TOUCH transitions, all windows */
   int NumZoomBegin, NumZoomEnd;
 } GS_LOG;
 
@@ -41,9 +41,11 @@ static GS_LOG GS_Log;
 static void (*GS_pfAnswer)(WM_MESSAGE *pMsg, WM_GESTURE_INFO *pInfo);
 
 static void GS_Callback(WM_MESSAGE *pMsg) {
-  if (pMsg->MsgId == WM_PAINT) {  /* for the screenshots: zoom, gesture, plain windows */
+  if (pMsg->MsgId == WM_PAINT) { /* for the screenshots: zoom, gesture, plain windows */
     U32 Status = WM_GetStatus(pMsg->hWin);
-    GUI_SetBkColor((Status & WM_CF_ZOOM) ? 0x0080FFu : (Status & WM_CF_GESTURE) ? 0x00C000u : 0x808080u);
+    GUI_SetBkColor((Status & WM_CF_ZOOM)      ? 0x0080FFu
+                   : (Status & WM_CF_GESTURE) ? 0x00C000u
+                                              : 0x808080u);
     GUI_Clear();
     GUI_RECT r;
     WM_GetClientRect(&r);
@@ -52,11 +54,14 @@ static void GS_Callback(WM_MESSAGE *pMsg) {
   }
   if (pMsg->MsgId == WM_TOUCH && pMsg->Data.p) {
     const GUI_PID_STATE *s = static_cast<const GUI_PID_STATE *>(pMsg->Data.p);
-    if (s->Pressed) GS_Log.NumPress++;
-    else GS_Log.NumRelease++;
+    if (s->Pressed)
+      GS_Log.NumPress++;
+    else
+      GS_Log.NumRelease++;
   }
   if (pMsg->MsgId != WM_GESTURE) return;
-  WM_GESTURE_INFO *p = const_cast<WM_GESTURE_INFO *>(static_cast<const WM_GESTURE_INFO *>(pMsg->Data.p));
+  WM_GESTURE_INFO *p =
+      const_cast<WM_GESTURE_INFO *>(static_cast<const WM_GESTURE_INFO *>(pMsg->Data.p));
   if (GS_Log.NumMsg < 64) {
     GS_MSG *m = &GS_Log.aMsg[GS_Log.NumMsg++];
     m->hWin = pMsg->hWin;

@@ -21,7 +21,7 @@ struct Pid {
 };
 
 class Gesture : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     pDisplay = GS_Start(200, 200);
     hWin = GS_Window(20, 20, 100, 100, 0, WM_CF_GESTURE);
@@ -265,8 +265,8 @@ TEST_F(Gesture, AutoZoomScalesMovesAndClamps) {
     if (p->Flags & WM_GF_BEGIN) p->pZoomInfo = &Zoom;
   };
   struct Step {
-    int xa, xb;        // both fingers at y = 80
-    int x, y, Size;    // window afterwards (screen)
+    int xa, xb;      // both fingers at y = 80
+    int x, y, Size;  // window afterwards (screen)
   } aStep[] = {
       {50, 110, 35, 35, 90},    // F = 1.5 about (80, 80)
       {40, 120, 20, 20, 120},   // F = 2
