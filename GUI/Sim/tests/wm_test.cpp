@@ -49,6 +49,13 @@ void cbPaintUser(WM_MESSAGE *pMsg) {
   }
 }
 
+void ExpectRect(int x0, int y0, int x1, int y1, const GUI_RECT &e, int i) {
+  EXPECT_EQ(x0, e.x0) << i;
+  EXPECT_EQ(y0, e.y0) << i;
+  EXPECT_EQ(x1, e.x1) << i;
+  EXPECT_EQ(y1, e.y1) << i;
+}
+
 std::vector<Logged> Only(int MsgId) {
   std::vector<Logged> v;
   for (const Logged &l : g_Log) {
@@ -276,19 +283,13 @@ TEST_F(WM, PaintRegionsOnTheFramebuffer) {
   EXPECT_EQ(p[2].hWin, hC);
   const GUI_RECT Expect[3] = {{10, 8, 13, 11}, {10, 8, 13, 11}, {12, 10, 13, 11}};
   for (int i = 0; i < 3; i++) {
-    EXPECT_EQ(p[i].r.x0, Expect[i].x0) << i;
-    EXPECT_EQ(p[i].r.y0, Expect[i].y0) << i;
-    EXPECT_EQ(p[i].r.x1, Expect[i].x1) << i;
-    EXPECT_EQ(p[i].r.y1, Expect[i].y1) << i;
+    ExpectRect(p[i].r.x0, p[i].r.y0, p[i].r.x1, p[i].r.y1, Expect[i], i);
   }
   ASSERT_EQ(SIM_FB_GetNumRecords(pDisplay), 3);
   for (int i = 0; i < 3; i++) {
     const SIM_RECORD *r = SIM_FB_GetRecord(pDisplay, i);
     EXPECT_EQ(r->Op, SIM_OP_FILLRECT);
-    EXPECT_EQ(r->x0, Expect[i].x0) << i;
-    EXPECT_EQ(r->y0, Expect[i].y0) << i;
-    EXPECT_EQ(r->x1, Expect[i].x1) << i;
-    EXPECT_EQ(r->y1, Expect[i].y1) << i;
+    ExpectRect(r->x0, r->y0, r->x1, r->y1, Expect[i], i);
   }
   // Nothing invalid: nothing painted.
   SIM_FB_Record(pDisplay, 1);
@@ -359,10 +360,7 @@ TEST_F(WM, UserClipWithoutASelectedWindowAndDeactivatedDrawing) {
   ASSERT_EQ(SIM_FB_GetNumRecords(pDisplay), 3);
   for (int i = 0; i < 3; i++) {
     const SIM_RECORD *r = SIM_FB_GetRecord(pDisplay, i);
-    EXPECT_EQ(r->x0, Expect[i].x0) << i;
-    EXPECT_EQ(r->y0, Expect[i].y0) << i;
-    EXPECT_EQ(r->x1, Expect[i].x1) << i;
-    EXPECT_EQ(r->y1, Expect[i].y1) << i;
+    ExpectRect(r->x0, r->y0, r->x1, r->y1, Expect[i], i);
   }
 }
 
