@@ -47,6 +47,7 @@ void SIM_Reset(void) {
   SIM__ResetDraw();
   SIM__ResetColorConv();
   SIM__ResetInput();
+  SIM__ResetText();
   SIM__ResetBase();
 }
 

@@ -15,8 +15,14 @@ void SIM__ResetMultibuf(void);
 void SIM__ResetFB(void);
 void SIM__ResetColorConv(void);
 void SIM__ResetInput(void);
+void SIM__ResetText(void);
 /* Recomputes the colour indices and the clip rectangle after the device changed. */
 void SIM__UpdateContext(void);
+
+/* Bitmap in device coordinates, clipped to the context's clip rectangle, in the current
+   draw mode (the device's pfDrawBitmap convention for the rest). */
+void SIM__DrawBitmapDevice(int x0, int y0, int xSize, int ySize, int Bpp, int BytesPerLine,
+                           const U8 *pData, const LCD_PIXELINDEX *pTrans);
 
 /* Marks a block that the core keeps locked for its whole life (devices, memory device
    pixels), so it does not count as unbalanced. */

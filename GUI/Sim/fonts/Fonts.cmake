@@ -1,0 +1,67 @@
+# The simulation's built-in fonts: "<name>|<glyphmold create arguments>". The C file of
+# <name> defines GUI_Font<name>. Every font holds 0x20-0x7E and 0xA0-0xFF.
+set(SIM_FONT_SPECS
+  "13_1|DejaVu Sans,REGULAR,13,STD,UC16"
+  "16_1|DejaVu Sans,REGULAR,16,STD,UC16"
+  "16B_1|DejaVu Sans,BOLD,16,STD,UC16"
+  "20_1|DejaVu Sans,REGULAR,20,STD,UC16"
+  "16_AA4|DejaVu Sans,REGULAR,16,AA4,UC16"
+  "16_EXT|DejaVu Sans,REGULAR,16,EXT,UC16"
+  "16_EXTAA4|DejaVu Sans,REGULAR,16,EXT_AA4,UC16")
+set(SIM_FONT_ENABLE -enable0-FFFF,0 -enable20-7E,1 -enableA0-FF,1)
+
+# sim_add_fonts(<target>): adds the fonts to the target's sources. With the glyphmold
+# target (host builds) they are generated into the build folder at build time; cross
+# builds, which cannot run glyphmold, compile the copies committed beside this file,
+# which a host test keeps equal to what glyphmold writes.
+function(sim_add_fonts target)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/fonts")
+  file(MAKE_DIRECTORY "${dir}")
+  foreach(spec IN LISTS SIM_FONT_SPECS)
+    string(REPLACE "|" ";" parts "${spec}")
+    list(GET parts 0 name)
+    list(GET parts 1 args)
+    if(TARGET glyphmold)
+      set(out "${dir}/${name}.c")
+      add_custom_command(OUTPUT "${out}"
+        COMMAND ${CMAKE_COMMAND} -E env "GLYPHMOLD_SETTINGS=${dir}/glyphmold.ini"
+                $<TARGET_FILE:glyphmold> "-create${args}" ${SIM_FONT_ENABLE}
+                "-saveas${out},C" -exit
+        WORKING_DIRECTORY "${dir}"
+        DEPENDS glyphmold "${CMAKE_CURRENT_SOURCE_DIR}/fonts/Fonts.cmake"
+        COMMENT "glyphmold: GUI_Font${name}"
+        VERBATIM)
+    else()
+      set(out "${CMAKE_CURRENT_SOURCE_DIR}/fonts/${name}.c")
+    endif()
+    target_sources(${target} PRIVATE "${out}")
+    list(APPEND generated "${out}")
+  endforeach()
+  if(TARGET glyphmold AND NOT TARGET sim_fonts_update)
+    # Refreshes the committed copies after a change of glyphmold or of the list.
+    add_custom_target(sim_fonts_update
+      COMMAND ${CMAKE_COMMAND} -E copy ${generated} "${CMAKE_CURRENT_SOURCE_DIR}/fonts"
+      DEPENDS ${generated}
+      COMMENT "Copying the generated fonts to GUI/Sim/fonts")
+  endif()
+endfunction()
+
+# sim_write_font_specs(<header>): the font list as a C++ table for tests that rebuild the
+# fonts' model with the same command line.
+function(sim_write_font_specs header)
+  set(text "// Generated from GUI/Sim/fonts/Fonts.cmake.\n#pragma once\n")
+  string(APPEND text "struct SimFontSpec { const char *name; const char *create; };\n")
+  string(APPEND text "static const SimFontSpec kSimFontSpecs[] = {\n")
+  foreach(spec IN LISTS SIM_FONT_SPECS)
+    string(REPLACE "|" ";" parts "${spec}")
+    list(GET parts 0 name)
+    list(GET parts 1 args)
+    string(APPEND text "  {\"${name}\", \"${args}\"},\n")
+  endforeach()
+  string(APPEND text "};\nstatic const char *const kSimFontEnable[] = {")
+  foreach(e IN LISTS SIM_FONT_ENABLE)
+    string(APPEND text "\"${e}\", ")
+  endforeach()
+  string(APPEND text "};\n")
+  file(CONFIGURE OUTPUT "${header}" CONTENT "${text}")
+endfunction()
