@@ -48,6 +48,7 @@ void SIM_Reset(void) {
   SIM__ResetColorConv();
   SIM__ResetInput();
   SIM__ResetText();
+  SIM__ResetMemdevWindow();
   SIM__ResetBase();
 }
 
@@ -133,6 +134,10 @@ GUI_TIMER_TIME GUI_GetTime(void) {
   if (++_NumPolls > _MaxPolls) {
     SIM_Fatal("watchdog: GUI_GetTime polled without GUI_X_Delay (runaway loop?)");
   }
+  return _Now;
+}
+
+GUI_TIMER_TIME SIM__Now(void) {
   return _Now;
 }
 

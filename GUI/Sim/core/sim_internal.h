@@ -16,6 +16,9 @@ void SIM__ResetFB(void);
 void SIM__ResetColorConv(void);
 void SIM__ResetInput(void);
 void SIM__ResetText(void);
+void SIM__ResetMemdevWindow(void);
+/* The virtual time without counting a poll (logs). */
+GUI_TIMER_TIME SIM__Now(void);
 /* Recomputes the colour indices and the clip rectangle after the device changed. */
 void SIM__UpdateContext(void);
 
