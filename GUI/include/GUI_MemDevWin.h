@@ -23,10 +23,11 @@ void GUI_MEMDEV_Write(GUI_MEMDEV_Handle hMem);
 void GUI_MEMDEV_WriteAt(GUI_MEMDEV_Handle hMem, int x, int y);
 
 /* Creates the static device of the window: a device over the window's rectangle into
-   which the window and its visible descendants are painted (the window is painted even
-   when hidden). An older static device of the window is deleted first. Sets the window's
-   static-device status bit (0x10000) and handle. Returns the handle, 0 when memory runs
-   out (the window then has none). */
+   which the window and its visible descendants are painted as they show on the screen
+   (WM_PaintWindowAndDescs; a hidden window leaves it undrawn). An older static device of
+   the window is deleted first. Sets the window's WM_CF_STATIC status bit and hMemStatic.
+   Returns the handle, 0 when memory runs out (the window then has none). The drawing
+   context (colours, font, modes, selection) is the same afterwards. */
 GUI_MEMDEV_Handle GUI_MEMDEV__CreateStatic(WM_HWIN hWin);
 /* Hands the window's static device to the caller, who deletes it: the window forgets it
    (handle 0, status bit cleared). 0 when the window has none. */

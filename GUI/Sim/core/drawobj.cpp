@@ -34,6 +34,7 @@ GUI_DRAW_HANDLE GUI_DRAW_SELF_Create(GUI_DRAW_SELF_CB *pfDraw, int x, int y) {
 }
 
 void GUI_DRAW__Draw(GUI_DRAW_HANDLE h, GUI_HMEM hWin, int x, int y) {
+  SIM__CheckLock();
   if (!h) return;
   /* A copy: the callback may allocate, free or draw other objects. */
   DrawObj *p = static_cast<DrawObj *>(GUI_ALLOC_LockH(h));

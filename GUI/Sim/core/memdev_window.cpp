@@ -43,6 +43,8 @@ static SIM_MEMDEV_CALL *_Log(SIM_MEMDEV_OP Op, GUI_MEMDEV_Handle hSrc) {
   p->Op = Op;
   p->Time = SIM__Now();
   p->hSrc = hSrc;
+  p->xSizeSrc = GUI_MEMDEV_GetXSize(hSrc);
+  p->ySizeSrc = GUI_MEMDEV_GetYSize(hSrc);
   p->hSelected = GUI_pContext->hDevData;
   p->Clip = GUI_pContext->ClipRect;
   return p;
@@ -106,6 +108,7 @@ static void _Blend(const Surface &Dst, int x, int y, LCD_COLOR c) {
 /*---- Write ----*/
 
 static void _WriteAt(GUI_MEMDEV_Handle hMem, int x0, int y0) {
+  SIM__CheckLock();
   Surface Src = _Memdev(hMem), Dst = _Current();
   if (!Src.pStore || !Dst.pDevice || !Dst.pConv) return;
   GUI_RECT r;

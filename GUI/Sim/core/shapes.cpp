@@ -24,6 +24,7 @@ static void _Dot(int x, int y) {
 }
 
 void GUI_DrawLine(int x0, int y0, int x1, int y1) {
+  SIM__CheckLock();
   int dx = x1 > x0 ? x1 - x0 : x0 - x1, sx = x0 < x1 ? 1 : -1;
   int dy = y1 > y0 ? y0 - y1 : y1 - y0, sy = y0 < y1 ? 1 : -1;
   int e = dx + dy;
@@ -51,6 +52,7 @@ static int _Coverage(int dx, int dy, long long r2x64) {
 }
 
 static void _FillCircle(int x0, int y0, int r, int AA) {
+  SIM__CheckLock();
   if (r <= 0) {
     if (r == 0) GUI_DrawPixel(x0, y0);
     return;

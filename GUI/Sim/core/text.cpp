@@ -25,6 +25,7 @@ static const GUI_FONT *_Font(void) {
 /*---- Font and metrics ----*/
 
 const GUI_FONT *GUI_SetFont(const GUI_FONT *pFont) {
+  SIM__CheckLock();
   const GUI_FONT *pOld = _Font();
   if (pFont) {
     GUI_pContext->pAFont = pFont;
@@ -170,6 +171,7 @@ static int _AlignX(int Align, int x0, int x1, int w) {
 
 /* The lines of s in the window rectangle r, clipped to it. */
 static void _DispInRect(const char *s, const GUI_RECT *pRect, int Align, int WrapMode, int MaxBytes) {
+  SIM__CheckLock();
   const GUI_FONT *pFont = _Font();
   GUI_RECT r;
   if (pRect) {
@@ -223,6 +225,7 @@ void GUI_DispStringInRectWrap(const char *s, GUI_RECT *pRect, int TextAlign, int
 
 /* String at the pen with the current alignment; at most MaxBytes bytes. */
 static void _DispAtPen(const char *s, int MaxBytes) {
+  SIM__CheckLock();
   const GUI_FONT *pFont = _Font();
   int y = _DispPosY;
   switch (_TextAlign & GUI_TA_VERTICAL) {
@@ -273,6 +276,7 @@ void GUI_DispStringHCenterAt(const char *s, int x, int y) {
 }
 
 void GUI_DispChar(U16 Char) {
+  SIM__CheckLock();
   const GUI_FONT *pFont = _Font();
   if (Char == '\n') {
     _DispPosX = _LBorder;

@@ -135,6 +135,7 @@ typedef struct {
   SIM_MEMDEV_OP Op;
   GUI_TIMER_TIME Time;
   GUI_MEMDEV_Handle hSrc;  /* written, turned or faded-in device */
+  int xSizeSrc, ySizeSrc;  /* its size */
   GUI_MEMDEV_Handle hDst;  /* ROTATE, FADE: destination (0 for WRITE: the current one) */
   GUI_MEMDEV_Handle hBk;   /* FADE: background */
   GUI_MEMDEV_Handle hSelected; /* WRITE, WRITEAT: memory device selected at the call */
@@ -149,6 +150,16 @@ typedef struct {
 int SIM_MemdevLogGetNum(void);
 const SIM_MEMDEV_CALL *SIM_MemdevLogGet(int Index);
 void SIM_MemdevLogClear(void);
+
+/*---- Window manager ----*/
+
+/* On: window-manager calls (except WM_Exec) and the drawing calls abort unless the
+   caller holds the GUI lock. Off by default. */
+void SIM_SetStrictLock(int OnOff);
+/* Live windows, the desktop included. */
+int  SIM_WMNumWindows(void);
+/* Pointer states queued for WM_Exec and not yet routed. */
+int  SIM_PIDNumQueued(void);
 
 /*---- Picture output (host builds only) ----*/
 
