@@ -336,8 +336,9 @@ void DumpingWrite(GUI_MEMDEV_Handle hMem) {
 }
 
 TEST_F(WinAnim, ScreenshotsOfAFewFrames) {
-  mkdir(WINANIM_ARTIFACT_DIR "/..", 0755);
-  mkdir(WINANIM_ARTIFACT_DIR, 0755);
+  std::string Dir = WINANIM_ARTIFACT_DIR;
+  for (size_t i = 1; i <= Dir.size(); ++i)
+    if (i == Dir.size() || Dir[i] == '/') mkdir(Dir.substr(0, i).c_str(), 0755);
   struct { const char *name; int Kind, Edge, x, y, a; } shots[] = {
       {"fadein", REF_FADE_IN, 0, 0, 0, 0}, {"movein", REF_MOVE_IN, 0, 10, 50, 180},
       {"shiftout", REF_SHIFT_OUT, 3, 0, 0, 0}, {"swap", REF_SWAP, 1, 0, 0, 0}};
@@ -348,6 +349,8 @@ TEST_F(WinAnim, ScreenshotsOfAFewFrames) {
     GUI_MEMDEV__pfMEMDEV_Write = DumpingWrite;
     RunAndCheck(Ref(s.Kind, 200, s.Edge, s.x, s.y, s.a));
     EXPECT_GT(g_FrameNo, 0);
+    struct stat st;
+    EXPECT_EQ(stat((g_Prefix + "_01.png").c_str(), &st), 0);
   }
 }
 
