@@ -318,6 +318,11 @@ TEST_F(WinAnim, StaticDevicesBelongToWhoeverTakesThem) {
   GUI_MEMDEV__RemoveStaticDevice(WM_GetDesktopWindow());
   EXPECT_EQ(SIM_AllocLive(), Live);
   EXPECT_EQ(WM_GetStatus(WM_GetFirstChild(hWin)) & WM_CF_STATIC, 0u);
+  // A deleted window takes its static device along.
+  GUI_MEMDEV__CreateStatic(WM_GetFirstChild(hWin));
+  GUI_MEMDEV__CreateStatic(hWin);
+  WM_DeleteWindow(hWin);
+  EXPECT_EQ(SIM_AllocLive(), Live - 2);
   EXPECT_EQ(GUI_MEMDEV__CalcParaFadeIn(0, 5), 255);
   EXPECT_EQ(GUI_MEMDEV__CalcParaFadeIn(100, 50), 127);
   EXPECT_EQ(GUI_MEMDEV__CalcParaFadeIn(100, 150), 255);
