@@ -24,7 +24,9 @@ function(sim_add_fonts target)
     if(TARGET glyphmold)
       set(out "${dir}/${name}.c")
       add_custom_command(OUTPUT "${out}"
+        # A sanitizer build's glyphmold: fontconfig's cache lives until exit on purpose.
         COMMAND ${CMAKE_COMMAND} -E env "GLYPHMOLD_SETTINGS=${dir}/glyphmold.ini"
+                "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp"
                 $<TARGET_FILE:glyphmold> "-create${args}" ${SIM_FONT_ENABLE}
                 "-saveas${out},C" -exit
         WORKING_DIRECTORY "${dir}"
