@@ -16,31 +16,12 @@ static void _Check(int Kind, int Period, int Edge, int x, int y, int a, int Time
   GUI_MEMDEV__TimePerFrame = TimePerFrame;
   SIM_CreateDisplay(0, 32, 24, 32, &LCD_API_ColorConv_8888);
   WM_SetDesktopColor(0x203040);
-  int In = Kind == REF_FADE_IN || Kind == REF_MOVE_IN || Kind == REF_SHIFT_IN || Kind == REF_SWAP;
+  int In = Ref_IsIn(Kind);
   WM_HWIN hWin = WM_CreateWindowAsChild(6, 5, 12, 8, 0, In ? 0 : WM_CF_SHOW, _PaintWin, 0);
   WM_Exec();
-  RefAnim r = {};
-  r.Kind = Kind;
-  r.Period = Period;
-  r.Edge = Edge;
-  r.x = x;
-  r.y = y;
-  r.a = a;
-  WM_GetWindowRectEx(hWin, &r.Win);
-  r.xScreen = 32;
-  r.yScreen = 24;
-  r.T0 = GUI_GetTime();
+  RefAnim r = Ref_Make(hWin, Kind, Period, Edge, x, y, a);
   int Live = SIM_AllocLive();
-  int Result;
-  switch (Kind) {
-  case REF_FADE_IN: Result = GUI_MEMDEV_FadeInWindow(hWin, Period); break;
-  case REF_FADE_OUT: Result = GUI_MEMDEV_FadeOutWindow(hWin, Period); break;
-  case REF_MOVE_IN: Result = GUI_MEMDEV_MoveInWindow(hWin, x, y, a, Period); break;
-  case REF_MOVE_OUT: Result = GUI_MEMDEV_MoveOutWindow(hWin, x, y, a, Period); break;
-  case REF_SHIFT_IN: Result = GUI_MEMDEV_ShiftInWindow(hWin, Period, Edge); break;
-  case REF_SHIFT_OUT: Result = GUI_MEMDEV_ShiftOutWindow(hWin, Period, Edge); break;
-  default: Result = GUI_MEMDEV_SwapWindow(hWin, Period, Edge); break;
-  }
+  int Result = Ref_Run(&r, hWin);
   const char *pWhat;
   int Frames = Ref_CheckLog(&r, 0, GUI_MEMDEV__TimePerFrame, &pWhat);
   if (!PT_CHECK_EQ(Frames, Ref_NumFrames(&r, GUI_MEMDEV__TimePerFrame))) {

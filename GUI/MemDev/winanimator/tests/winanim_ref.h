@@ -24,6 +24,39 @@ struct RefAnim {
 
 static inline int Ref_Min(int a, int b) { return a < b ? a : b; }
 
+static inline int Ref_IsIn(int Kind) {
+  return Kind == REF_FADE_IN || Kind == REF_MOVE_IN || Kind == REF_SHIFT_IN || Kind == REF_SWAP;
+}
+
+/* The record of an animation of hWin that starts now. */
+static inline RefAnim Ref_Make(WM_HWIN hWin, int Kind, int Period, int Edge, int x, int y, int a) {
+  RefAnim r = {};
+  r.Kind = Kind;
+  r.Period = Period;
+  r.Edge = Edge;
+  r.x = x;
+  r.y = y;
+  r.a = a;
+  WM_GetWindowRectEx(hWin, &r.Win);
+  r.xScreen = LCD_GetXSize();
+  r.yScreen = LCD_GetYSize();
+  r.T0 = GUI_GetTime();
+  return r;
+}
+
+/* Runs the animation the record describes. */
+static inline int Ref_Run(const RefAnim *r, WM_HWIN hWin) {
+  switch (r->Kind) {
+  case REF_FADE_IN: return GUI_MEMDEV_FadeInWindow(hWin, r->Period);
+  case REF_FADE_OUT: return GUI_MEMDEV_FadeOutWindow(hWin, r->Period);
+  case REF_MOVE_IN: return GUI_MEMDEV_MoveInWindow(hWin, r->x, r->y, r->a, r->Period);
+  case REF_MOVE_OUT: return GUI_MEMDEV_MoveOutWindow(hWin, r->x, r->y, r->a, r->Period);
+  case REF_SHIFT_IN: return GUI_MEMDEV_ShiftInWindow(hWin, r->Period, r->Edge);
+  case REF_SHIFT_OUT: return GUI_MEMDEV_ShiftOutWindow(hWin, r->Period, r->Edge);
+  default: return GUI_MEMDEV_SwapWindow(hWin, r->Period, r->Edge);
+  }
+}
+
 static inline int Ref_FadeIntens(int In, int P, int t) {
   if (P == 0) return In ? 255 : 0;
   long long v = 255LL * t / P;

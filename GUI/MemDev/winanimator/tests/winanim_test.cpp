@@ -55,33 +55,12 @@ class WinAnim : public ::testing::Test {
   void TearDown() override { SIM_Reset(); }
 
   RefAnim Ref(int Kind, int Period, int Edge = 0, int x = 0, int y = 0, int a = 0) {
-    RefAnim r = {};
-    r.Kind = Kind;
-    r.Period = Period;
-    r.Edge = Edge;
-    r.x = x;
-    r.y = y;
-    r.a = a;
-    WM_GetWindowRectEx(hWin, &r.Win);
-    r.xScreen = kW;
-    r.yScreen = kH;
-    r.T0 = GUI_GetTime();
-    return r;
+    return Ref_Make(hWin, Kind, Period, Edge, x, y, a);
   }
 
-  int Run(const RefAnim &r) {
-    switch (r.Kind) {
-    case REF_FADE_IN: return GUI_MEMDEV_FadeInWindow(hWin, r.Period);
-    case REF_FADE_OUT: return GUI_MEMDEV_FadeOutWindow(hWin, r.Period);
-    case REF_MOVE_IN: return GUI_MEMDEV_MoveInWindow(hWin, r.x, r.y, r.a, r.Period);
-    case REF_MOVE_OUT: return GUI_MEMDEV_MoveOutWindow(hWin, r.x, r.y, r.a, r.Period);
-    case REF_SHIFT_IN: return GUI_MEMDEV_ShiftInWindow(hWin, r.Period, r.Edge);
-    case REF_SHIFT_OUT: return GUI_MEMDEV_ShiftOutWindow(hWin, r.Period, r.Edge);
-    default: return GUI_MEMDEV_SwapWindow(hWin, r.Period, r.Edge);
-    }
-  }
+  int Run(const RefAnim &r) { return Ref_Run(&r, hWin); }
 
-  static bool In(int Kind) { return Kind == REF_FADE_IN || Kind == REF_MOVE_IN || Kind == REF_SHIFT_IN || Kind == REF_SWAP; }
+  static bool In(int Kind) { return Ref_IsIn(Kind) != 0; }
 
   // Runs the animation from the state its direction starts in and checks everything that
   // holds for any complete run. Returns the number of frames.
