@@ -17,11 +17,22 @@ set(SIM_FONT_ENABLE -enable0-FFFF,0 -enable20-7E,1 -enableA0-FF,1)
 function(sim_add_fonts target)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/fonts")
   file(MAKE_DIRECTORY "${dir}")
+  set(generate OFF)
+  if(TARGET glyphmold)
+    find_file(SIM_DEJAVU_SANS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu
+              /usr/share/fonts/TTF /usr/share/fonts/dejavu)
+    if(SIM_DEJAVU_SANS)
+      set(generate ON)
+    else()
+      message(WARNING "DejaVu Sans not found (fonts-dejavu-core): the simulation compiles "
+                      "its committed fonts instead of generating them")
+    endif()
+  endif()
   foreach(spec IN LISTS SIM_FONT_SPECS)
     string(REPLACE "|" ";" parts "${spec}")
     list(GET parts 0 name)
     list(GET parts 1 args)
-    if(TARGET glyphmold)
+    if(generate)
       set(out "${dir}/${name}.c")
       add_custom_command(OUTPUT "${out}"
         # A sanitizer build's glyphmold: fontconfig's cache lives until exit on purpose.
@@ -39,7 +50,7 @@ function(sim_add_fonts target)
     target_sources(${target} PRIVATE "${out}")
     list(APPEND generated "${out}")
   endforeach()
-  if(TARGET glyphmold AND NOT TARGET sim_fonts_update)
+  if(generate AND NOT TARGET sim_fonts_update)
     # Refreshes the committed copies after a change of glyphmold or of the list.
     add_custom_target(sim_fonts_update
       COMMAND ${CMAKE_COMMAND} -E copy ${generated} "${CMAKE_CURRENT_SOURCE_DIR}/fonts"
