@@ -47,7 +47,8 @@ FONT_CONTEXT *GetModel(const std::string &name) {
     setenv("GLYPHMOLD_SETTINGS", "/nonexistent/glyphmold.ini", 1);
     m->app = std::make_unique<GlyphApp>(&m->platform);
     std::vector<std::string> args = {"glyphmold", std::string("-create") + spec.create};
-    for (const char *e : kSimFontEnable) args.push_back(e);
+    for (const char *e : spec.enable)
+      if (e) args.push_back(e);
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(a.data());
     if (CMDLINE_Run(*m->app, int(argv.size()), argv.data()) != 0) return nullptr;
@@ -60,11 +61,25 @@ FONT_CONTEXT *GetModel(const std::string &name) {
   return nullptr;
 }
 
+}  // namespace
+
+#ifdef SIM_TEST_FONTS
+// Fonts of the remaining types that glyphmold writes for this test only.
+extern "C" const GUI_FONT GUI_FontT13_AA2, GUI_FontT13_EXTAA2, GUI_FontT13_EXTFRM, GUI_FontT13_SJIS;
+#endif
+
+namespace {
+
 const GUI_FONT *BuiltIn(const std::string &name) {
   static const std::map<std::string, const GUI_FONT *> fonts = {
       {"13_1", &GUI_Font13_1},   {"16_1", &GUI_Font16_1},     {"16B_1", &GUI_Font16B_1},
       {"20_1", &GUI_Font20_1},   {"16_AA4", &GUI_Font16_AA4}, {"16_EXT", &GUI_Font16_EXT},
-      {"16_EXTAA4", &GUI_Font16_EXTAA4}};
+      {"16_EXTAA4", &GUI_Font16_EXTAA4},
+#ifdef SIM_TEST_FONTS
+      {"T13_AA2", &GUI_FontT13_AA2},   {"T13_EXTAA2", &GUI_FontT13_EXTAA2},
+      {"T13_EXTFRM", &GUI_FontT13_EXTFRM}, {"T13_SJIS", &GUI_FontT13_SJIS},
+#endif
+  };
   return fonts.at(name);
 }
 
@@ -138,7 +153,11 @@ int RefDraw(Picture &pic, FONT_CONTEXT *f, const std::vector<unsigned> &codes, i
       for (int i = 0; i < c.xSize; ++i) {
         int v = FONT_GetPixel(f, uint16_t(code), i, j);
         int px = gx + i, py = gy + j;
-        if (v <= 0 || px < 0 || py < 0 || px >= pic.w || py >= pic.h) continue;
+        if (v == 0 || px < 0 || py < 0 || px >= pic.w || py >= pic.h) continue;
+        if (v < 0) {  // the frame of the framed type, in the background colour
+          pic.Set(px, py, bk);
+          continue;
+        }
         pic.Set(px, py, v == max ? fg : Mix(fg, pic.Get(px, py), (v * 15 / max) * 255 / 15));
       }
     x += adv;
@@ -188,6 +207,21 @@ FONT_CONTEXT *ModelOrSkip(const std::string &name) {
   FONT_CONTEXT *f = ModelOrSkip(name);                                         \
   if (!f) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)"
 
+// Shift JIS fonts take two-byte codes: Greek and Cyrillic of JIS X 0208 and ASCII.
+const std::vector<unsigned> kSampleSJIS = {'A', 'b', 0x839F, 0x83A0, 0x83BF, ' ', 0x8440,
+                                           0x8470, 0x8491, '~', 'z'};
+
+std::string Sjis(const std::vector<unsigned> &codes) {
+  std::string s;
+  for (unsigned c : codes) {
+    if (c > 0xFF) s += char(c >> 8);
+    s += char(c & 0xFF);
+  }
+  return s;
+}
+
+bool IsSjis(const std::string &name) { return name.find("SJIS") != std::string::npos; }
+
 const std::vector<unsigned> kSample = {'H', 'a', 'm', 'b', 'u', 'r', 'g', 'e', 'f', 'o', 'n',
                                        's', ' ', 0xE4, 0xF6, 0xFC, 0xDF, ' ', 'W', 'j', 'y',
                                        '{', '|', '}', '~', '!', '@', 0xC5, 0xFF, '.', 'Q'};
@@ -204,7 +238,10 @@ TEST_F(Text, GeneratedFontRecordsMatchTheModel) {
       EXPECT_EQ(GUI_GetCharDistX(U16(code)), Advance(f, code)) << code;
       EXPECT_EQ(GUI_IsInFont(nullptr, U16(code)) != 0, f->chars[code].enabled != 0) << code;
     }
-    EXPECT_EQ(GUI_GetStringDistX(Utf8(kSample).c_str()), Width(f, kSample));
+    const std::vector<unsigned> &sample = IsSjis(spec.name) ? kSampleSJIS : kSample;
+    std::string text = IsSjis(spec.name) ? Sjis(sample) : Utf8(sample);
+    EXPECT_GT(Width(f, sample), 0);
+    EXPECT_EQ(GUI_GetStringDistX(text.c_str()), Width(f, sample));
   }
 }
 
@@ -218,12 +255,14 @@ TEST_F(Text, StringsEqualTheModelGlyphsInEveryFontAndMode) {
       GUI_SetFont(BuiltIn(spec.name));
       GUI_SetTextMode(mode);
       // Partly outside on the left and the top too: clipping must cut, not shift.
-      GUI_DispStringAt(Utf8(kSample).c_str(), 5, 7);
-      GUI_DispStringAt(Utf8(kSample).c_str(), -13, -4);
-      RefDraw(want, f, kSample, 5, 7, kFg, kBk, mode != 0);
-      RefDraw(want, f, kSample, -13, -4, kFg, kBk, mode != 0);
+      const std::vector<unsigned> &sample = IsSjis(spec.name) ? kSampleSJIS : kSample;
+      std::string text = IsSjis(spec.name) ? Sjis(sample) : Utf8(sample);
+      GUI_DispStringAt(text.c_str(), 5, 7);
+      GUI_DispStringAt(text.c_str(), -13, -4);
+      RefDraw(want, f, sample, 5, 7, kFg, kBk, mode != 0);
+      RefDraw(want, f, sample, -13, -4, kFg, kBk, mode != 0);
       EXPECT_EQ(Compare(want), 0);
-      EXPECT_EQ(GUI_GetDispPosX(), -13 + Width(f, kSample));
+      EXPECT_EQ(GUI_GetDispPosX(), -13 + Width(f, sample));
     }
   }
 }
@@ -449,6 +488,7 @@ TEST(TextStrictLock, TextAndShapesWithoutTheLockAbort) {
 // banner, with its date and path, aside).
 TEST(SimFonts, CommittedCopiesEqualTheGeneratedFiles) {
   for (const SimFontSpec &spec : kSimFontSpecs) {
+    if (spec.name[0] == 'T') continue;  // test-only fonts have no copies
     SCOPED_TRACE(spec.name);
     auto body = [](const std::string &path) {
       std::ifstream in(path, std::ios::binary);
