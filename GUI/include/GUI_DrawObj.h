@@ -27,13 +27,13 @@ GUI_DRAW_HANDLE GUI_DRAW_SELF_Create(GUI_DRAW_SELF_CB *pfDraw, int x, int y);
    selected window; hWin is handed to a self-drawn object's callback. h = 0: nothing. */
 void GUI_DRAW__Draw(GUI_DRAW_HANDLE h, GUI_HMEM hWin, int x, int y);
 /* Size of the object's picture, without its offset (0 for h = 0 and self-drawn ones). */
-int  GUI_DRAW__GetXSize(GUI_DRAW_HANDLE h);
-int  GUI_DRAW__GetYSize(GUI_DRAW_HANDLE h);
+int GUI_DRAW__GetXSize(GUI_DRAW_HANDLE h);
+int GUI_DRAW__GetYSize(GUI_DRAW_HANDLE h);
 
 /*---- Owner drawing of widget items ----*/
 
-#define WIDGET_ITEM_DRAW_BACKGROUND  5
-#define WIDGET_ITEM_DRAW_BITMAP      6
+#define WIDGET_ITEM_DRAW_BACKGROUND 5
+#define WIDGET_ITEM_DRAW_BITMAP     6
 #define WIDGET_ITEM_DRAW_SEP        14
 #define WIDGET_ITEM_DRAW_TEXT       18
 #define WIDGET_ITEM_GET_XSIZE       26

@@ -44,8 +44,8 @@ void GUI_MEMDEV__Rotate(GUI_MEMDEV_Handle hSrc, GUI_MEMDEV_Handle hDst, int x, i
 /* Fills hDst with hWin (its top-left at screen (xPosWin, yPosWin)) over hBk, the window
    weighted by Intens / 255 times its own alpha; where hWin has no pixel, hBk. hBk and
    hDst are read and written at their own screen positions. */
-void GUI_MEMDEV__FadeDeviceEx(GUI_MEMDEV_Handle hWin, GUI_MEMDEV_Handle hBk,
-                              GUI_MEMDEV_Handle hDst, U8 Intens, int xPosWin, int yPosWin);
+void GUI_MEMDEV__FadeDeviceEx(GUI_MEMDEV_Handle hWin, GUI_MEMDEV_Handle hBk, GUI_MEMDEV_Handle hDst,
+                              U8 Intens, int xPosWin, int yPosWin);
 
 /*---- Animation globals ----*/
 

@@ -57,10 +57,10 @@ void GUI_GetTextExtend(GUI_RECT *pRect, const char *s, int MaxNumChars);
 #define GUI_TEXTMODE_XOR    1
 #define GUI_TEXTMODE_TRANS  2
 #define GUI_TEXTMODE_REV    4
-#define GUI_TM_NORMAL GUI_TEXTMODE_NORMAL
-#define GUI_TM_XOR    GUI_TEXTMODE_XOR
-#define GUI_TM_TRANS  GUI_TEXTMODE_TRANS
-#define GUI_TM_REV    GUI_TEXTMODE_REV
+#define GUI_TM_NORMAL       GUI_TEXTMODE_NORMAL
+#define GUI_TM_XOR          GUI_TEXTMODE_XOR
+#define GUI_TM_TRANS        GUI_TEXTMODE_TRANS
+#define GUI_TM_REV          GUI_TEXTMODE_REV
 
 /* Returns the previous mode. */
 int GUI_SetTextMode(int Mode);
@@ -77,7 +77,7 @@ int GUI_GetTextMode(void);
 #define GUI_TA_HORIZONTAL 3
 #define GUI_TA_TOP        0
 #define GUI_TA_BOTTOM     4
-#define GUI_TA_BASELINE   8   /* at a point only; in a rectangle it counts as top */
+#define GUI_TA_BASELINE   8 /* at a point only; in a rectangle it counts as top */
 #define GUI_TA_VCENTER    12
 #define GUI_TA_VERTICAL   12
 
@@ -115,14 +115,14 @@ void GUI_DispStringInRectMax(const char *s, GUI_RECT *pRect, int TextAlign, int 
    exactly GUI_WrapGetNumLines(s, width, WrapMode) lines. */
 void GUI_DispStringInRectWrap(const char *s, GUI_RECT *pRect, int TextAlign, int WrapMode);
 /* Number of lines the wrapped output of s takes in xSize pixels (0 for NULL or ""). */
-int  GUI_WrapGetNumLines(const char *s, int xSize, int WrapMode);
+int GUI_WrapGetNumLines(const char *s, int xSize, int WrapMode);
 
 /* Pen position (window coordinates) of the next character. */
-int  GUI_GotoXY(int x, int y);
-int  GUI_GotoX(int x);
-int  GUI_GotoY(int y);
-int  GUI_GetDispPosX(void);
-int  GUI_GetDispPosY(void);
+int GUI_GotoXY(int x, int y);
+int GUI_GotoX(int x);
+int GUI_GotoY(int y);
+int GUI_GetDispPosX(void);
+int GUI_GetDispPosY(void);
 
 /*---- Texts in memory blocks ----*/
 
@@ -135,8 +135,8 @@ int GUI__SetText(GUI_HMEM *phText, const char *s);
 
 /* Width of lines drawn by GUI_DrawLine and the outline calls; returns the previous one
    (1 at start; values below 1 are taken as 1). */
-U8  GUI_SetPenSize(U8 PenSize);
-U8  GUI_GetPenSize(void);
+U8 GUI_SetPenSize(U8 PenSize);
+U8 GUI_GetPenSize(void);
 /* Line from (x0, y0) to (x1, y1) with the pen size. */
 void GUI_DrawLine(int x0, int y0, int x1, int y1);
 /* Filled circle of radius r around (x0, y0), sampled 4 x 4 per pixel: a pixel with all

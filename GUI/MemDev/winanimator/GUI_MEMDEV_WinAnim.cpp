@@ -13,17 +13,17 @@
 
 #define STATUS_STATIC_MEMDEV 0x10000u
 #define ROTATE_ALPHA_MASK    0xFF000000u
-#define MAX_ANGLE            2147483  /* degrees whose thousandths fit 32 bits */
+#define MAX_ANGLE            2147483 /* degrees whose thousandths fit 32 bits */
 
 namespace {
 
 /* What one animation holds. */
 struct ANIM {
   WM_HWIN hWin;
-  GUI_MEMDEV_Handle hMemWin;   /* the window's picture */
-  GUI_MEMDEV_Handle hMemBk;    /* the desktop without the window */
-  GUI_MEMDEV_Handle hMemWork;  /* the frame */
-  int LastFrameDrawn;          /* the frame at t = period reached the display */
+  GUI_MEMDEV_Handle hMemWin;  /* the window's picture */
+  GUI_MEMDEV_Handle hMemBk;   /* the desktop without the window */
+  GUI_MEMDEV_Handle hMemWork; /* the frame */
+  int LastFrameDrawn;         /* the frame at t = period reached the display */
 };
 
 /* Shift and swap parameters. */
@@ -50,9 +50,7 @@ static int _CalcParaFadeOut(int Period, int TimeUsed) {
 }
 
 /* v * t / P truncated, in 64 bits; P = 0 counts as the end of the period (v). */
-static long long _Part(long long v, int t, int Period) {
-  return Period ? v * t / Period : v;
-}
+static long long _Part(long long v, int t, int Period) { return Period ? v * t / Period : v; }
 
 /* Eased share of the way after t of Period ms (float, as the positions are): a cubic
    in, then a cubic out around the half period. At least 0 and at most 1; 1 when the
@@ -222,7 +220,8 @@ static int _FadeWindow(ANIM *pAnim, int Period, int In) {
   int xPos = GUI_MEMDEV_GetXPos(pAnim->hMemWin), yPos = GUI_MEMDEV_GetYPos(pAnim->hMemWin);
   GUI_RECT r;
   WM_GetWindowRectEx(pAnim->hWin, &r);
-  pAnim->hMemWork = _CreateWork(r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, &LCD_API_ColorConv_M888);
+  pAnim->hMemWork =
+      _CreateWork(r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, &LCD_API_ColorConv_M888);
   if (!pAnim->hMemWork) return 1;
   GUI_TIMER_TIME T0 = GUI_GetTime(), Now;
   GUI_X_Delay(GUI_MEMDEV__TimePerFrame);
@@ -231,7 +230,8 @@ static int _FadeWindow(ANIM *pAnim, int Period, int In) {
     Now = GUI_GetTime();
     int t = _Min(Now - T0, Period);
     int Intens = In ? GUI_MEMDEV__CalcParaFadeIn(Period, t) : _CalcParaFadeOut(Period, t);
-    GUI_MEMDEV__FadeDeviceEx(pAnim->hMemWin, pAnim->hMemBk, pAnim->hMemWork, (U8)Intens, xPos, yPos);
+    GUI_MEMDEV__FadeDeviceEx(pAnim->hMemWin, pAnim->hMemBk, pAnim->hMemWork, (U8)Intens, xPos,
+                             yPos);
     _Output(pAnim->hMemWork);
     pAnim->LastFrameDrawn = t == Period;
     Stop = 0;
@@ -249,7 +249,8 @@ typedef void DRAW_FRAME(ANIM *pAnim, const PARA_SHIFT *pPara, float p, const voi
 
 /* The loop of shift and swap: a frame for every t > 0 until the period is over or the
    callback stops. */
-static void _ShiftLoop(ANIM *pAnim, const PARA_SHIFT *pPara, DRAW_FRAME *pfDraw, const void *pData) {
+static void _ShiftLoop(ANIM *pAnim, const PARA_SHIFT *pPara, DRAW_FRAME *pfDraw,
+                       const void *pData) {
   int Period = pPara->Period;
   GUI_TIMER_TIME T0 = GUI_GetTime(), Now = T0;
   for (;;) {
@@ -260,7 +261,8 @@ static void _ShiftLoop(ANIM *pAnim, const PARA_SHIFT *pPara, DRAW_FRAME *pfDraw,
       pAnim->LastFrameDrawn = t == Period;
     }
     if (Now - T0 >= Period) break;
-    if (GUI_MEMDEV__pCbAnimation && GUI_MEMDEV__pCbAnimation(T0 + Period - Now, GUI_MEMDEV__pVoid)) {
+    if (GUI_MEMDEV__pCbAnimation &&
+        GUI_MEMDEV__pCbAnimation(T0 + Period - Now, GUI_MEMDEV__pVoid)) {
       break;
     }
     /* The next frame's time is read after the delay; the time before it would never
@@ -269,11 +271,10 @@ static void _ShiftLoop(ANIM *pAnim, const PARA_SHIFT *pPara, DRAW_FRAME *pfDraw,
   }
 }
 
-static int _Pos(I32 Start, I32 Travel, float p) {
-  return (int)((float)Start + (float)Travel * p);
-}
+static int _Pos(I32 Start, I32 Travel, float p) { return (int)((float)Start + (float)Travel * p); }
 
-static void _InitParaShift(PARA_SHIFT *pPara, GUI_MEMDEV_Handle hMem, int Period, int Direction, int In) {
+static void _InitParaShift(PARA_SHIFT *pPara, GUI_MEMDEV_Handle hMem, int Period, int Direction,
+                           int In) {
   int X = GUI_MEMDEV_GetXPos(hMem), Y = GUI_MEMDEV_GetYPos(hMem);
   int W = GUI_MEMDEV_GetXSize(hMem), H = GUI_MEMDEV_GetYSize(hMem);
   int Sx = LCD_GetXSize(), Sy = LCD_GetYSize();
@@ -285,22 +286,38 @@ static void _InitParaShift(PARA_SHIFT *pPara, GUI_MEMDEV_Handle hMem, int Period
     pPara->yStart = Y;
   }
   switch (Direction) {
-  case GUI_MEMDEV_EDGE_LEFT:
-    if (In) { pPara->xStart = -W; pPara->yStart = Y; pPara->xTravel = X + W; }
-    else pPara->xTravel = -W - X;
-    break;
-  case GUI_MEMDEV_EDGE_RIGHT:
-    if (In) { pPara->xStart = Sx; pPara->yStart = Y; pPara->xTravel = X - Sx; }
-    else pPara->xTravel = Sx - X;
-    break;
-  case GUI_MEMDEV_EDGE_TOP:
-    if (In) { pPara->xStart = X; pPara->yStart = -H; pPara->yTravel = Y + H; }
-    else pPara->yTravel = -H - Y;
-    break;
-  default:
-    if (In) { pPara->xStart = X; pPara->yStart = Sy; pPara->yTravel = Y - Sy; }
-    else pPara->yTravel = Sy - Y;
-    break;
+    case GUI_MEMDEV_EDGE_LEFT:
+      if (In) {
+        pPara->xStart = -W;
+        pPara->yStart = Y;
+        pPara->xTravel = X + W;
+      } else
+        pPara->xTravel = -W - X;
+      break;
+    case GUI_MEMDEV_EDGE_RIGHT:
+      if (In) {
+        pPara->xStart = Sx;
+        pPara->yStart = Y;
+        pPara->xTravel = X - Sx;
+      } else
+        pPara->xTravel = Sx - X;
+      break;
+    case GUI_MEMDEV_EDGE_TOP:
+      if (In) {
+        pPara->xStart = X;
+        pPara->yStart = -H;
+        pPara->yTravel = Y + H;
+      } else
+        pPara->yTravel = -H - Y;
+      break;
+    default:
+      if (In) {
+        pPara->xStart = X;
+        pPara->yStart = Sy;
+        pPara->yTravel = Y - Sy;
+      } else
+        pPara->yTravel = Sy - Y;
+      break;
   }
 }
 
@@ -330,31 +347,31 @@ static void _InitParaSwap(PARA_SHIFT *pPara, GUI_MEMDEV_Handle hMem, int Period,
   pPara->xStart = X;
   pPara->yStart = Y;
   switch (Edge) {
-  case GUI_MEMDEV_EDGE_LEFT:
-    pPara->xStart = X >= 0 ? X - W : -W;
-    pPara->xTravel = X >= 0 ? W : X + W;
-    break;
-  case GUI_MEMDEV_EDGE_RIGHT:
-    pPara->xStart = X + W <= Sx ? X + W : Sx;
-    pPara->xTravel = X + W <= Sx ? -W : X - Sx;
-    break;
-  case GUI_MEMDEV_EDGE_TOP:
-    pPara->yStart = Y >= 0 ? Y - H : -H;
-    pPara->yTravel = Y >= 0 ? H : Y + H;
-    break;
-  case GUI_MEMDEV_EDGE_BOTTOM:
-    pPara->yStart = Y + H <= Sy ? Y + H : Sy;
-    pPara->yTravel = Y + H <= Sy ? -H : Y - Sy;
-    break;
-  default:
-    break;
+    case GUI_MEMDEV_EDGE_LEFT:
+      pPara->xStart = X >= 0 ? X - W : -W;
+      pPara->xTravel = X >= 0 ? W : X + W;
+      break;
+    case GUI_MEMDEV_EDGE_RIGHT:
+      pPara->xStart = X + W <= Sx ? X + W : Sx;
+      pPara->xTravel = X + W <= Sx ? -W : X - Sx;
+      break;
+    case GUI_MEMDEV_EDGE_TOP:
+      pPara->yStart = Y >= 0 ? Y - H : -H;
+      pPara->yTravel = Y >= 0 ? H : Y + H;
+      break;
+    case GUI_MEMDEV_EDGE_BOTTOM:
+      pPara->yStart = Y + H <= Sy ? Y + H : Sy;
+      pPara->yTravel = Y + H <= Sy ? -H : Y - Sy;
+      break;
+    default:
+      break;
   }
 }
 
 namespace {
 struct SWAP_DATA {
-  GUI_MEMDEV_Handle hMemOld;  /* the content the window pushes out */
-  GUI_RECT Rect;              /* the window's rectangle cut to the screen */
+  GUI_MEMDEV_Handle hMemOld; /* the content the window pushes out */
+  GUI_RECT Rect;             /* the window's rectangle cut to the screen */
 };
 }  // namespace
 
@@ -377,8 +394,14 @@ static int _ClipToScreen(WM_HWIN hWin, GUI_RECT *pRect) {
   int x = WM_GetWindowOrgX(hWin), y = WM_GetWindowOrgY(hWin);
   int xs = WM_GetWindowSizeX(hWin), ys = WM_GetWindowSizeY(hWin);
   int Sx = LCD_GetXSize(), Sy = LCD_GetYSize();
-  if (x < 0) { xs += x; x = 0; }
-  if (y < 0) { ys += y; y = 0; }
+  if (x < 0) {
+    xs += x;
+    x = 0;
+  }
+  if (y < 0) {
+    ys += y;
+    y = 0;
+  }
   if (x >= Sx) xs = 0;
   if (y >= Sy) ys = 0;
   if (x + xs > Sx) xs = Sx - x;
@@ -427,10 +450,18 @@ static int _Animate(WM_HWIN hWin, int Kind, int In, int Period, int x, int y, in
   int r = _GetDevices(&Anim);
   if (r == 0) {
     switch (Kind) {
-    case ANIM_FADE: r = _FadeWindow(&Anim, Period, In); break;
-    case ANIM_MOVE: r = _MoveWindow(&Anim, x, y, a, Period, In); break;
-    case ANIM_SHIFT: r = _ShiftWindow(&Anim, Period, Edge, In); break;
-    default: r = _SwapWindow(&Anim, Period, Edge); break;
+      case ANIM_FADE:
+        r = _FadeWindow(&Anim, Period, In);
+        break;
+      case ANIM_MOVE:
+        r = _MoveWindow(&Anim, x, y, a, Period, In);
+        break;
+      case ANIM_SHIFT:
+        r = _ShiftWindow(&Anim, Period, Edge, In);
+        break;
+      default:
+        r = _SwapWindow(&Anim, Period, Edge);
+        break;
     }
   }
   _ReleaseDevices(&Anim);

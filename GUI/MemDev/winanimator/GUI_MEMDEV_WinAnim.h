@@ -41,7 +41,7 @@ int GUI_MEMDEV_SwapWindow(WM_HWIN hWin, int Period, int Edge);
 
 /* Fade-in intensity after TimeUsed of Period ms: 255 when Period <= 0, else
    min(255, 255 * TimeUsed / Period) (64-bit, TimeUsed < 0 counts as 0). */
-int  GUI_MEMDEV__CalcParaFadeIn(int Period, int TimeUsed);
+int GUI_MEMDEV__CalcParaFadeIn(int Period, int TimeUsed);
 
 /* The desktop size saved around an animation. */
 typedef struct {

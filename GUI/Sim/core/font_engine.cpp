@@ -37,7 +37,7 @@ static const GUI_CHARINFO_EXT *_FindExt(const GUI_FONT *pFont, U16 c) {
 
 struct Ink {
   LCD_PIXELINDEX Fg, Bk;
-  int Mode;  /* GUI_TEXTMODE_* without REV */
+  int Mode; /* GUI_TEXTMODE_* without REV */
 };
 
 static Ink _GetInk(void) {
@@ -78,9 +78,10 @@ static void _DrawPlane(const Ink &k, int x, int y, int xSize, int ySize, int Bpp
   U8 SaveMode = GUI_pContext->DrawMode;
   if (Bpp == 1) {
     LCD_PIXELINDEX aTrans[2] = {k.Bk, Fg};
-    GUI_pContext->DrawMode = (U8)(k.Mode == GUI_TEXTMODE_XOR ? GUI_DRAWMODE_XOR
-                                  : (k.Mode == GUI_TEXTMODE_TRANS || !Opaque) ? GUI_DRAWMODE_TRANS
-                                                                              : GUI_DRAWMODE_NORMAL);
+    GUI_pContext->DrawMode =
+        (U8)(k.Mode == GUI_TEXTMODE_XOR                  ? GUI_DRAWMODE_XOR
+             : (k.Mode == GUI_TEXTMODE_TRANS || !Opaque) ? GUI_DRAWMODE_TRANS
+                                                         : GUI_DRAWMODE_NORMAL);
     SIM__DrawBitmapDevice(x, y, xSize, ySize, 1, BytesPerLine, pData, aTrans);
   } else {
     unsigned Max = (1u << Bpp) - 1;
@@ -108,9 +109,7 @@ static void _DrawPlane(const Ink &k, int x, int y, int xSize, int ySize, int Bpp
   GUI_pContext->DrawMode = SaveMode;
 }
 
-static int _BytesPerLine(int xSize, int Bpp) {
-  return (xSize * Bpp + 7) / 8;
-}
+static int _BytesPerLine(int xSize, int Bpp) { return (xSize * Bpp + 7) / 8; }
 
 /*---- Proportional ----*/
 
@@ -137,9 +136,7 @@ static int _PropGetCharDistX(const GUI_FONT *pFont, U16 c) {
   return pc ? pc->XDist : 0;
 }
 
-static int _PropIsInFont(const GUI_FONT *pFont, U16 c) {
-  return _FindProp(pFont, c) != NULL;
-}
+static int _PropIsInFont(const GUI_FONT *pFont, U16 c) { return _FindProp(pFont, c) != NULL; }
 
 /*---- Extended and framed ----*/
 
@@ -168,14 +165,14 @@ static int _ExtGetCharDistX(const GUI_FONT *pFont, U16 c) {
   return pc ? pc->XDist : 0;
 }
 
-static int _ExtIsInFont(const GUI_FONT *pFont, U16 c) {
-  return _FindExt(pFont, c) != NULL;
-}
+static int _ExtIsInFont(const GUI_FONT *pFont, U16 c) { return _FindExt(pFont, c) != NULL; }
 
 /*---- Method records ----*/
 
-#define PROP_METHODS(Bpp, Sjis) {Bpp, SIM_FONT_PROP, Sjis, _PropDispChar, _PropGetCharDistX, _PropIsInFont}
-#define EXT_METHODS(Bpp, Layout) {Bpp, Layout, 0, _ExtDispChar, _ExtGetCharDistX, _ExtIsInFont}
+#define PROP_METHODS(Bpp, Sjis) \
+  { Bpp, SIM_FONT_PROP, Sjis, _PropDispChar, _PropGetCharDistX, _PropIsInFont }
+#define EXT_METHODS(Bpp, Layout) \
+  { Bpp, Layout, 0, _ExtDispChar, _ExtGetCharDistX, _ExtIsInFont }
 
 const GUI_FONT_METHODS GUI_FontMethods_Prop = PROP_METHODS(1, 0);
 const GUI_FONT_METHODS GUI_FontMethods_PropAA2 = PROP_METHODS(2, 0);
@@ -193,7 +190,11 @@ const GUI_FONT_METHODS GUI_FontMethods_PropAA4Ext = EXT_METHODS(4, SIM_FONT_EXT)
 static U16 _GetUTF8(const char **ps) {
   const U8 *p = reinterpret_cast<const U8 *>(*ps);
   unsigned c = p[0];
-  int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+  int n = c < 0x80             ? 0
+          : (c & 0xE0) == 0xC0 ? 1
+          : (c & 0xF0) == 0xE0 ? 2
+          : (c & 0xF8) == 0xF0 ? 3
+                               : -1;
   unsigned v = n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
   for (int i = 1; i <= n; i++) {
     if ((p[i] & 0xC0) != 0x80) {

@@ -10,9 +10,9 @@
 
 /* The record generated fonts point at (GUI_FONT.pMethods). */
 struct GUI_FONT_METHODS {
-  U8 BitsPerPixel;  /* 1, 2 or 4 */
-  U8 Layout;        /* SIM_FONT_PROP, SIM_FONT_EXT or SIM_FONT_FRM */
-  U8 ShiftJIS;      /* strings are Shift JIS instead of UTF-8 */
+  U8 BitsPerPixel; /* 1, 2 or 4 */
+  U8 Layout;       /* SIM_FONT_PROP, SIM_FONT_EXT or SIM_FONT_FRM */
+  U8 ShiftJIS;     /* strings are Shift JIS instead of UTF-8 */
   /* Draws the character's cell with its top-left at device (x, y) in the current text
      mode, clipped to the context; returns the advance (0 when the font lacks it). */
   int (*pfDispChar)(const GUI_FONT *pFont, U16 c, int x, int y);

@@ -6,18 +6,16 @@
 #include "sim_internal.h"
 
 /* Deletes the window's static device, if any. */
-static void _Drop(WM_HWIN hWin) {
-  GUI_MEMDEV_Delete(GUI_MEMDEV_GetWindowDevice(hWin));
-}
+static void _Drop(WM_HWIN hWin) { GUI_MEMDEV_Delete(GUI_MEMDEV_GetWindowDevice(hWin)); }
 
 GUI_MEMDEV_Handle GUI_MEMDEV__CreateStatic(WM_HWIN hWin) {
   if (!WM_IsWindow(hWin)) return 0;
   _Drop(hWin);
   GUI_RECT r;
   WM_GetWindowRectEx(hWin, &r);
-  GUI_MEMDEV_Handle hMem = GUI_MEMDEV_CreateFixed(r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1,
-                                                  GUI_MEMDEV_HASTRANS, &GUI_MEMDEV_DEVICE_32,
-                                                  &LCD_API_ColorConv_M8888I);
+  GUI_MEMDEV_Handle hMem =
+      GUI_MEMDEV_CreateFixed(r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GUI_MEMDEV_HASTRANS,
+                             &GUI_MEMDEV_DEVICE_32, &LCD_API_ColorConv_M8888I);
   if (!hMem) return 0;
   /* Paint handlers change colours, fonts and modes: the caller's context comes back. */
   GUI_CONTEXT Save = *GUI_pContext;
@@ -26,7 +24,7 @@ GUI_MEMDEV_Handle GUI_MEMDEV__CreateStatic(WM_HWIN hWin) {
   GUI_MEMDEV_Select(hPrev);
   *GUI_pContext = Save;
   SIM__UpdateContext();
-  if (!WM_IsWindow(hWin)) {  /* deleted by its own paint handler */
+  if (!WM_IsWindow(hWin)) { /* deleted by its own paint handler */
     GUI_MEMDEV_Delete(hMem);
     return 0;
   }

@@ -54,8 +54,8 @@ static SIM_MEMDEV_CALL *_Log(SIM_MEMDEV_OP Op, GUI_MEMDEV_Handle hSrc) {
 
 /* A pixel source or destination: a memory device or the current device. */
 struct Surface {
-  PixStore *pStore;                 /* memory device, or NULL */
-  GUI_DEVICE *pDevice;              /* otherwise the current device */
+  PixStore *pStore;    /* memory device, or NULL */
+  GUI_DEVICE *pDevice; /* otherwise the current device */
   const LCD_API_COLOR_CONV *pConv;
 };
 
@@ -76,7 +76,8 @@ static Surface _Current(void) {
 }
 
 static LCD_COLOR _Read(const Surface &s, int x, int y) {
-  LCD_PIXELINDEX i = s.pStore ? PixGet(s.pStore, x, y) : s.pDevice->pDeviceAPI->pfGetPixelIndex(s.pDevice, x, y);
+  LCD_PIXELINDEX i =
+      s.pStore ? PixGet(s.pStore, x, y) : s.pDevice->pDeviceAPI->pfGetPixelIndex(s.pDevice, x, y);
   return s.pConv->pfIndex2Color(i);
 }
 
@@ -147,11 +148,24 @@ static void _CosSin(int a, double *pc, double *ps) {
   long long m = a % 360000;
   if (m < 0) m += 360000;
   switch (m) {
-  case 0: *pc = 1; *ps = 0; return;
-  case 90000: *pc = 0; *ps = 1; return;
-  case 180000: *pc = -1; *ps = 0; return;
-  case 270000: *pc = 0; *ps = -1; return;
-  default: break;
+    case 0:
+      *pc = 1;
+      *ps = 0;
+      return;
+    case 90000:
+      *pc = 0;
+      *ps = 1;
+      return;
+    case 180000:
+      *pc = -1;
+      *ps = 0;
+      return;
+    case 270000:
+      *pc = 0;
+      *ps = -1;
+      return;
+    default:
+      break;
   }
   double r = (double)m * (3.14159265358979323846 / 180000.0);
   *pc = cos(r);
@@ -192,8 +206,8 @@ void GUI_MEMDEV__Rotate(GUI_MEMDEV_Handle hSrc, GUI_MEMDEV_Handle hDst, int x, i
 
 /*---- Fade ----*/
 
-void GUI_MEMDEV__FadeDeviceEx(GUI_MEMDEV_Handle hWin, GUI_MEMDEV_Handle hBk,
-                              GUI_MEMDEV_Handle hDst, U8 Intens, int xPosWin, int yPosWin) {
+void GUI_MEMDEV__FadeDeviceEx(GUI_MEMDEV_Handle hWin, GUI_MEMDEV_Handle hBk, GUI_MEMDEV_Handle hDst,
+                              U8 Intens, int xPosWin, int yPosWin) {
   SIM_MEMDEV_CALL *pLog = _Log(SIM_MEMDEV_FADE, hWin);
   pLog->hDst = hDst;
   pLog->hBk = hBk;

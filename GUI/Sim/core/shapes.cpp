@@ -32,8 +32,14 @@ void GUI_DrawLine(int x0, int y0, int x1, int y1) {
     _Dot(x0, y0);
     if (x0 == x1 && y0 == y1) break;
     int e2 = 2 * e;
-    if (e2 >= dy) { e += dy; x0 += sx; }
-    if (e2 <= dx) { e += dx; y0 += sy; }
+    if (e2 >= dy) {
+      e += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      e += dx;
+      y0 += sy;
+    }
   }
 }
 

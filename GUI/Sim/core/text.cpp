@@ -8,8 +8,8 @@
 
 #include "font_engine.h"
 
-static int _DispPosX, _DispPosY;  /* window coordinates of the next character */
-static int _LBorder;              /* x a '\n' returns to */
+static int _DispPosX, _DispPosY; /* window coordinates of the next character */
+static int _LBorder;             /* x a '\n' returns to */
 static int _TextAlign;
 
 void SIM__ResetText(void) {
@@ -85,8 +85,8 @@ int GUI_GetLineDistX(const char *s, int NumChars) {
 /*---- Line breaking ----*/
 
 struct Line {
-  int DispBytes;  /* bytes drawn on this line */
-  int NextBytes;  /* bytes to the start of the next line */
+  int DispBytes; /* bytes drawn on this line */
+  int NextBytes; /* bytes to the start of the next line */
 };
 
 static int _IsSpace(char c) { return c == ' '; }
@@ -98,8 +98,8 @@ static int _GetLine(const GUI_FONT *pFont, const char *s, int xSize, int WrapMod
   }
   const char *p = s;
   int w = 0;
-  int BreakDisp = -1, BreakNext = -1;  /* after the last space run (word wrap) */
-  int SpaceRun = -1;                   /* start of the current space run */
+  int BreakDisp = -1, BreakNext = -1; /* after the last space run (word wrap) */
+  int SpaceRun = -1;                  /* start of the current space run */
   for (;;) {
     if (!*p || *p == '\n') {
       pLine->DispBytes = (int)(p - s);
@@ -163,14 +163,18 @@ static int _DrawLine(const GUI_FONT *pFont, const char *s, int NumBytes, int x, 
 
 static int _AlignX(int Align, int x0, int x1, int w) {
   switch (Align & GUI_TA_HORIZONTAL) {
-  case GUI_TA_RIGHT: return x1 - w + 1;
-  case GUI_TA_HCENTER: return x0 + (x1 - x0 + 1 - w) / 2;
-  default: return x0;
+    case GUI_TA_RIGHT:
+      return x1 - w + 1;
+    case GUI_TA_HCENTER:
+      return x0 + (x1 - x0 + 1 - w) / 2;
+    default:
+      return x0;
   }
 }
 
 /* The lines of s in the window rectangle r, clipped to it. */
-static void _DispInRect(const char *s, const GUI_RECT *pRect, int Align, int WrapMode, int MaxBytes) {
+static void _DispInRect(const char *s, const GUI_RECT *pRect, int Align, int WrapMode,
+                        int MaxBytes) {
   SIM__CheckLock();
   const GUI_FONT *pFont = _Font();
   GUI_RECT r;
@@ -186,7 +190,8 @@ static void _DispInRect(const char *s, const GUI_RECT *pRect, int Align, int Wra
   int xSize = r.x1 - r.x0 + 1;
   int NumLines = 0;
   Line l;
-  for (const char *p = s; p - s < MaxBytes && _GetLine(pFont, p, xSize, WrapMode, &l); p += l.NextBytes) {
+  for (const char *p = s; p - s < MaxBytes && _GetLine(pFont, p, xSize, WrapMode, &l);
+       p += l.NextBytes) {
     NumLines++;
   }
   int h = NumLines * pFont->YDist;
@@ -201,7 +206,8 @@ static void _DispInRect(const char *s, const GUI_RECT *pRect, int Align, int Wra
   GUI_MoveRect(&Screen, GUI_pContext->xOff, GUI_pContext->yOff);
   GUI_RectDispString = Screen;
   GUI__IntersectRect(&GUI_pContext->ClipRect, &Screen);
-  for (const char *p = s; p - s < MaxBytes && _GetLine(pFont, p, xSize, WrapMode, &l); p += l.NextBytes) {
+  for (const char *p = s; p - s < MaxBytes && _GetLine(pFont, p, xSize, WrapMode, &l);
+       p += l.NextBytes) {
     int n = l.DispBytes;
     if (p - s + n > MaxBytes) n = MaxBytes - (int)(p - s);
     int w = _DistBytes(pFont, p, n);
@@ -229,10 +235,17 @@ static void _DispAtPen(const char *s, int MaxBytes) {
   const GUI_FONT *pFont = _Font();
   int y = _DispPosY;
   switch (_TextAlign & GUI_TA_VERTICAL) {
-  case GUI_TA_BOTTOM: y -= pFont->YSize - 1; break;
-  case GUI_TA_VCENTER: y -= pFont->YSize / 2; break;
-  case GUI_TA_BASELINE: y -= pFont->Baseline; break;
-  default: break;
+    case GUI_TA_BOTTOM:
+      y -= pFont->YSize - 1;
+      break;
+    case GUI_TA_VCENTER:
+      y -= pFont->YSize / 2;
+      break;
+    case GUI_TA_BASELINE:
+      y -= pFont->Baseline;
+      break;
+    default:
+      break;
   }
   int x0 = _DispPosX, x = x0, NumNL = 0;
   Line l;
@@ -300,7 +313,8 @@ void GUI_GetTextExtend(GUI_RECT *pRect, const char *s, int MaxNumChars) {
   int Max = s ? _BytesOfChars(pFont, s, MaxNumChars, 0) : 0;
   int w = 0, n = 0;
   Line l;
-  for (const char *p = s; p && p - s < Max && _GetLine(pFont, p, 0, GUI_WRAPMODE_NONE, &l); p += l.NextBytes) {
+  for (const char *p = s; p && p - s < Max && _GetLine(pFont, p, 0, GUI_WRAPMODE_NONE, &l);
+       p += l.NextBytes) {
     int b = l.DispBytes;
     if (p - s + b > Max) b = Max - (int)(p - s);
     int lw = _DistBytes(pFont, p, b);

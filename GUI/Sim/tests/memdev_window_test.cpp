@@ -40,12 +40,12 @@ U32 Classic(U32 argb) { return ((argb & 0xFF) << 16) | (argb & 0xFF00) | ((argb 
 TEST_F(MemdevWin, WriteBlendsByAlphaAtItsPositionOrAnother) {
   GUI_MEMDEV_Handle m = Pattern(5, 6, 4, 3);
   GUI_MEMDEV_Write(m);
-  EXPECT_EQ(At(5, 6), 0x000040u);                       // alpha 0: untouched
+  EXPECT_EQ(At(5, 6), 0x000040u);  // alpha 0: untouched
   EXPECT_EQ(At(6, 6), GUI__pfMixColors(0x100000, 0x000040, 0x80));
   EXPECT_EQ(At(7, 6), Classic(2));
   EXPECT_EQ(At(8, 8), Classic(3 + 32));
   EXPECT_EQ(At(9, 8), 0x000040u);
-  GUI_MEMDEV_WriteAt(m, 38, -1);                          // clipped on two sides
+  GUI_MEMDEV_WriteAt(m, 38, -1);  // clipped on two sides
   EXPECT_EQ(At(38, 0), Classic(16));
   EXPECT_EQ(At(39, 1), Classic(1 + 32));
   ASSERT_EQ(SIM_MemdevLogGetNum(), 2);
@@ -54,7 +54,8 @@ TEST_F(MemdevWin, WriteBlendsByAlphaAtItsPositionOrAnother) {
   EXPECT_EQ(SIM_MemdevLogGet(1)->x, 38);
   EXPECT_EQ(SIM_MemdevLogGet(1)->y, -1);
   // Into a selected device: written at screen positions of that device.
-  GUI_MEMDEV_Handle d = GUI_MEMDEV_CreateFixed(0, 0, 10, 10, 0, &GUI_MEMDEV_DEVICE_32, &LCD_API_ColorConv_M888);
+  GUI_MEMDEV_Handle d =
+      GUI_MEMDEV_CreateFixed(0, 0, 10, 10, 0, &GUI_MEMDEV_DEVICE_32, &LCD_API_ColorConv_M888);
   GUI_MEMDEV_Select(d);
   GUI_MEMDEV_WriteAt(m, 2, 2);
   GUI_MEMDEV_Select(0);
@@ -66,7 +67,8 @@ TEST_F(MemdevWin, WriteBlendsByAlphaAtItsPositionOrAnother) {
 
 TEST_F(MemdevWin, RotateTurnsAndMagnifiesAroundTheCentre) {
   GUI_MEMDEV_Handle s = Pattern(100, 100, 4, 2);
-  GUI_MEMDEV_Handle d = GUI_MEMDEV_CreateFixed(0, 0, 20, 20, 0, &GUI_MEMDEV_DEVICE_32, &LCD_API_ColorConv_M888);
+  GUI_MEMDEV_Handle d =
+      GUI_MEMDEV_CreateFixed(0, 0, 20, 20, 0, &GUI_MEMDEV_DEVICE_32, &LCD_API_ColorConv_M888);
   U32 *p = static_cast<U32 *>(GUI_MEMDEV_GetDataPtr(d));
   auto px = [&](int x, int y) { return p[y * 20 + x] & 0xFFFFFF; };
   // Unturned: a copy at (x, y).
@@ -105,7 +107,8 @@ TEST_F(MemdevWin, FadeMixesTheWindowOverTheBackground) {
   GUI_MEMDEV_Handle bk = GUI_MEMDEV_CreateFixed(0, 0, 8, 8, 0, &GUI_MEMDEV_DEVICE_32, nullptr);
   U32 *pb = static_cast<U32 *>(GUI_MEMDEV_GetDataPtr(bk));
   for (int i = 0; i < 64; ++i) pb[i] = 0xFF808080u;
-  GUI_MEMDEV_Handle dst = GUI_MEMDEV_CreateFixed(2, 2, 4, 4, 0, &GUI_MEMDEV_DEVICE_32, &LCD_API_ColorConv_M888);
+  GUI_MEMDEV_Handle dst =
+      GUI_MEMDEV_CreateFixed(2, 2, 4, 4, 0, &GUI_MEMDEV_DEVICE_32, &LCD_API_ColorConv_M888);
   U32 *pd = static_cast<U32 *>(GUI_MEMDEV_GetDataPtr(dst));
   for (int intens : {0, 100, 255}) {
     GUI_MEMDEV__FadeDeviceEx(win, bk, dst, U8(intens), 3, 3);

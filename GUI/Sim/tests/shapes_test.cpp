@@ -43,7 +43,9 @@ TEST_F(Shapes, AntiAliasedCircleMixesBySampleCoverage) {
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         int n = r == 0 ? (x == 30 && y == 31) * 16 : Samples(x - 30, y - 31, r);
-        U32 want = n == 16 ? 0xFFFFFF : n == 0 ? 0 : 0x010101u * U32((n * 255 / 16 * 255 + 127) / 255);
+        U32 want = n == 16  ? 0xFFFFFF
+                   : n == 0 ? 0
+                            : 0x010101u * U32((n * 255 / 16 * 255 + 127) / 255);
         ASSERT_EQ(At(x, y), want) << x << "," << y;
         sum += (At(x, y) & 0xFF) / 255.0;
       }

@@ -72,12 +72,18 @@ namespace {
 
 const GUI_FONT *BuiltIn(const std::string &name) {
   static const std::map<std::string, const GUI_FONT *> fonts = {
-      {"13_1", &GUI_Font13_1},   {"16_1", &GUI_Font16_1},     {"16B_1", &GUI_Font16B_1},
-      {"20_1", &GUI_Font20_1},   {"16_AA4", &GUI_Font16_AA4}, {"16_EXT", &GUI_Font16_EXT},
+      {"13_1", &GUI_Font13_1},
+      {"16_1", &GUI_Font16_1},
+      {"16B_1", &GUI_Font16B_1},
+      {"20_1", &GUI_Font20_1},
+      {"16_AA4", &GUI_Font16_AA4},
+      {"16_EXT", &GUI_Font16_EXT},
       {"16_EXTAA4", &GUI_Font16_EXTAA4},
 #ifdef SIM_TEST_FONTS
-      {"T13_AA2", &GUI_FontT13_AA2},   {"T13_EXTAA2", &GUI_FontT13_EXTAA2},
-      {"T13_EXTFRM", &GUI_FontT13_EXTFRM}, {"T13_SJIS", &GUI_FontT13_SJIS},
+      {"T13_AA2", &GUI_FontT13_AA2},
+      {"T13_EXTAA2", &GUI_FontT13_EXTAA2},
+      {"T13_EXTFRM", &GUI_FontT13_EXTFRM},
+      {"T13_SJIS", &GUI_FontT13_SJIS},
 #endif
   };
   return fonts.at(name);
@@ -136,8 +142,8 @@ int Width(FONT_CONTEXT *f, const std::vector<unsigned> &codes) {
 }
 
 // Draws the characters with the cell's top-left at (x, y); returns the x after them.
-int RefDraw(Picture &pic, FONT_CONTEXT *f, const std::vector<unsigned> &codes, int x, int y,
-            U32 fg, U32 bk, bool trans) {
+int RefDraw(Picture &pic, FONT_CONTEXT *f, const std::vector<unsigned> &codes, int x, int y, U32 fg,
+            U32 bk, bool trans) {
   const bool ext = FONT_IsExtType(f->type);
   const int max = FONT_GetMaxPixel(f->type);
   for (unsigned code : codes) {
@@ -203,13 +209,13 @@ FONT_CONTEXT *ModelOrSkip(const std::string &name) {
   return f;
 }
 
-#define MODEL(f, name)                                                         \
-  FONT_CONTEXT *f = ModelOrSkip(name);                                         \
+#define MODEL(f, name)                 \
+  FONT_CONTEXT *f = ModelOrSkip(name); \
   if (!f) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)"
 
 // Shift JIS fonts take two-byte codes: Greek and Cyrillic of JIS X 0208 and ASCII.
-const std::vector<unsigned> kSampleSJIS = {'A', 'b', 0x839F, 0x83A0, 0x83BF, ' ', 0x8440,
-                                           0x8470, 0x8491, '~', 'z'};
+const std::vector<unsigned> kSampleSJIS = {'A',    'b',    0x839F, 0x83A0, 0x83BF, ' ',
+                                           0x8440, 0x8470, 0x8491, '~',    'z'};
 
 std::string Sjis(const std::vector<unsigned> &codes) {
   std::string s;
@@ -222,9 +228,9 @@ std::string Sjis(const std::vector<unsigned> &codes) {
 
 bool IsSjis(const std::string &name) { return name.find("SJIS") != std::string::npos; }
 
-const std::vector<unsigned> kSample = {'H', 'a', 'm', 'b', 'u', 'r', 'g', 'e', 'f', 'o', 'n',
-                                       's', ' ', 0xE4, 0xF6, 0xFC, 0xDF, ' ', 'W', 'j', 'y',
-                                       '{', '|', '}', '~', '!', '@', 0xC5, 0xFF, '.', 'Q'};
+const std::vector<unsigned> kSample = {'H', 'a', 'm',  'b',  'u',  'r',  'g',  'e', 'f', 'o', 'n',
+                                       's', ' ', 0xE4, 0xF6, 0xFC, 0xDF, ' ',  'W', 'j', 'y', '{',
+                                       '|', '}', '~',  '!',  '@',  0xC5, 0xFF, '.', 'Q'};
 
 TEST_F(Text, GeneratedFontRecordsMatchTheModel) {
   for (const SimFontSpec &spec : kSimFontSpecs) {
@@ -295,10 +301,13 @@ TEST_F(Text, LinesAndAlignmentAtAPoint) {
     GUI_SetTextAlign(k.align);
     GUI_DispStringAt("Mix", k.x, k.y);
     int w = Width(f, Codes("Mix"));
-    int x = (k.align & 3) == GUI_TA_RIGHT ? k.x - w : (k.align & 3) == GUI_TA_HCENTER ? k.x - w / 2 : k.x;
+    int x = (k.align & 3) == GUI_TA_RIGHT     ? k.x - w
+            : (k.align & 3) == GUI_TA_HCENTER ? k.x - w / 2
+                                              : k.x;
     int v = k.align & 12;
-    int y = v == GUI_TA_BOTTOM ? k.y - f->height + 1 : v == GUI_TA_VCENTER ? k.y - f->height / 2
-                                                                         : k.y - GUI_Font20_1.Baseline;
+    int y = v == GUI_TA_BOTTOM    ? k.y - f->height + 1
+            : v == GUI_TA_VCENTER ? k.y - f->height / 2
+                                  : k.y - GUI_Font20_1.Baseline;
     RefDraw(want, f, Codes("Mix"), x, y, kFg, kBk, false);
   }
   EXPECT_EQ(Compare(want), 0);
@@ -364,14 +373,16 @@ TEST_F(Text, WrappedLinesAreCountedAsDrawnAndAligned) {
         GUI_DispStringInRectWrap(t.c_str(), &r, a, GUI_WRAPMODE_WORD);
         Picture want(W, H, kGround);
         int h = int(lines.size()) * f->height;
-        int y = (a & 12) == GUI_TA_BOTTOM ? r.y1 - h + 1
-                : (a & 12) == GUI_TA_VCENTER ? r.y0 + (r.y1 - r.y0 + 1 - h) / 2 : r.y0;
+        int y = (a & 12) == GUI_TA_BOTTOM    ? r.y1 - h + 1
+                : (a & 12) == GUI_TA_VCENTER ? r.y0 + (r.y1 - r.y0 + 1 - h) / 2
+                                             : r.y0;
         // Drawing is clipped to the rectangle.
         Picture full(W, H, kGround);
         for (const std::string &l : lines) {
           int lw = Width(f, Codes(l));
-          int x = (a & 3) == GUI_TA_RIGHT ? r.x1 - lw + 1
-                  : (a & 3) == GUI_TA_HCENTER ? r.x0 + (w - lw) / 2 : r.x0;
+          int x = (a & 3) == GUI_TA_RIGHT     ? r.x1 - lw + 1
+                  : (a & 3) == GUI_TA_HCENTER ? r.x0 + (w - lw) / 2
+                                              : r.x0;
           RefDraw(full, f, Codes(l), x, y, kFg, kBk, true);
           y += f->height;
         }
@@ -474,7 +485,10 @@ TEST(TextStrictLock, TextAndShapesWithoutTheLockAbort) {
   };
   void (*const aDraw[])(void) = {
       [] { GUI_DispStringAt("x", 0, 0); },
-      [] { GUI_RECT r = {0, 0, 9, 9}; GUI_DispStringInRectWrap("x y", &r, 0, 1); },
+      [] {
+        GUI_RECT r = {0, 0, 9, 9};
+        GUI_DispStringInRectWrap("x y", &r, 0, 1);
+      },
       [] { GUI_DispChar('x'); },
       [] { GUI_SetFont(&GUI_Font16_1); },
       [] { GUI_AA_FillCircle(5, 5, 3); },

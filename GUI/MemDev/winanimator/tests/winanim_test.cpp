@@ -65,12 +65,16 @@ class WinAnim : public ::testing::Test {
   // Runs the animation from the state its direction starts in and checks everything that
   // holds for any complete run. Returns the number of frames.
   int RunAndCheck(const RefAnim &rIn, bool ExpectLastFrame = true) {
-    if (In(rIn.Kind)) WM_HideWindow(hWin); else WM_ShowWindow(hWin);
+    if (In(rIn.Kind))
+      WM_HideWindow(hWin);
+    else
+      WM_ShowWindow(hWin);
     WM_Exec();
     RefAnim r = rIn;
     r.T0 = GUI_GetTime();
     int Live = SIM_AllocLive(), First = SIM_MemdevLogGetNum();
-    int xDesk = WM_GetWindowSizeX(WM_GetDesktopWindow()), yDesk = WM_GetWindowSizeY(WM_GetDesktopWindow());
+    int xDesk = WM_GetWindowSizeX(WM_GetDesktopWindow()),
+        yDesk = WM_GetWindowSizeY(WM_GetDesktopWindow());
     EXPECT_EQ(Run(r), 0);
     const char *pWhat;
     int Frames = Ref_CheckLog(&r, First, GUI_MEMDEV__TimePerFrame, &pWhat);
@@ -84,7 +88,8 @@ class WinAnim : public ::testing::Test {
     EXPECT_EQ(WM_GetWindowSizeX(WM_GetDesktopWindow()), xDesk);
     EXPECT_EQ(WM_GetWindowSizeY(WM_GetDesktopWindow()), yDesk);
     EXPECT_EQ((WM_GetStatus(hWin) & WM_SF_ISVIS) != 0, In(r.Kind));
-    EXPECT_EQ((WM_GetStatus(WM_GetDesktopWindow()) & WM_SF_INVALID) == 0, ExpectLastFrame && Frames > 0);
+    EXPECT_EQ((WM_GetStatus(WM_GetDesktopWindow()) & WM_SF_INVALID) == 0,
+              ExpectLastFrame && Frames > 0);
     return Frames;
   }
 
@@ -104,16 +109,19 @@ class WinAnim : public ::testing::Test {
 };
 
 TEST_F(WinAnim, EveryAnimationFollowsItsCurvesAndEndsInTheRepaintedState) {
-  struct Case { int Kind, Edge, x, y, a; } cases[] = {
-      {REF_FADE_IN, 0, 0, 0, 0},    {REF_FADE_OUT, 0, 0, 0, 0},   {REF_MOVE_IN, 0, 5, 50, 360},
-      {REF_MOVE_OUT, 0, 70, 3, -90}, {REF_SHIFT_IN, 0, 0, 0, 0},   {REF_SHIFT_IN, 1, 0, 0, 0},
-      {REF_SHIFT_IN, 2, 0, 0, 0},   {REF_SHIFT_IN, 3, 0, 0, 0},   {REF_SHIFT_OUT, 0, 0, 0, 0},
-      {REF_SHIFT_OUT, 1, 0, 0, 0},  {REF_SHIFT_OUT, 2, 0, 0, 0},  {REF_SHIFT_OUT, 3, 0, 0, 0},
-      {REF_SWAP, 0, 0, 0, 0},       {REF_SWAP, 1, 0, 0, 0},       {REF_SWAP, 2, 0, 0, 0},
+  struct Case {
+    int Kind, Edge, x, y, a;
+  } cases[] = {
+      {REF_FADE_IN, 0, 0, 0, 0},     {REF_FADE_OUT, 0, 0, 0, 0},  {REF_MOVE_IN, 0, 5, 50, 360},
+      {REF_MOVE_OUT, 0, 70, 3, -90}, {REF_SHIFT_IN, 0, 0, 0, 0},  {REF_SHIFT_IN, 1, 0, 0, 0},
+      {REF_SHIFT_IN, 2, 0, 0, 0},    {REF_SHIFT_IN, 3, 0, 0, 0},  {REF_SHIFT_OUT, 0, 0, 0, 0},
+      {REF_SHIFT_OUT, 1, 0, 0, 0},   {REF_SHIFT_OUT, 2, 0, 0, 0}, {REF_SHIFT_OUT, 3, 0, 0, 0},
+      {REF_SWAP, 0, 0, 0, 0},        {REF_SWAP, 1, 0, 0, 0},      {REF_SWAP, 2, 0, 0, 0},
       {REF_SWAP, 3, 0, 0, 0}};
   for (const Case &k : cases) {
     for (int Period : {0, 1, 3, 100, 333}) {
-      SCOPED_TRACE(testing::Message() << "kind " << k.Kind << " edge " << k.Edge << " period " << Period);
+      SCOPED_TRACE(testing::Message()
+                   << "kind " << k.Kind << " edge " << k.Edge << " period " << Period);
       SetUp();
       RefAnim r = Ref(k.Kind, Period, k.Edge, k.x, k.y, k.a);
       bool Drawn = !(Period == 0 && k.Kind >= REF_SHIFT_IN);
@@ -323,9 +331,13 @@ TEST_F(WinAnim, ScreenshotsOfAFewFrames) {
   std::string Dir = WINANIM_ARTIFACT_DIR;
   for (size_t i = 1; i <= Dir.size(); ++i)
     if (i == Dir.size() || Dir[i] == '/') mkdir(Dir.substr(0, i).c_str(), 0755);
-  struct { const char *name; int Kind, Edge, x, y, a; } shots[] = {
-      {"fadein", REF_FADE_IN, 0, 0, 0, 0}, {"movein", REF_MOVE_IN, 0, 10, 50, 180},
-      {"shiftout", REF_SHIFT_OUT, 3, 0, 0, 0}, {"swap", REF_SWAP, 1, 0, 0, 0}};
+  struct {
+    const char *name;
+    int Kind, Edge, x, y, a;
+  } shots[] = {{"fadein", REF_FADE_IN, 0, 0, 0, 0},
+               {"movein", REF_MOVE_IN, 0, 10, 50, 180},
+               {"shiftout", REF_SHIFT_OUT, 3, 0, 0, 0},
+               {"swap", REF_SWAP, 1, 0, 0, 0}};
   for (const auto &s : shots) {
     SetUp();
     g_FrameNo = 0;
