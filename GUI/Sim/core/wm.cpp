@@ -18,18 +18,21 @@ static WM_HWIN _hDesktop;
 static GUI_COLOR _DesktopColor = GUI_INVALID_COLOR;
 static WM_CRITICAL_HANDLE *_pFirstCH;
 static int _NumWindows;
+static int _NumDropped;
 
 void SIM__ResetWM(void) {
   _hDesktop = 0;
   _DesktopColor = GUI_INVALID_COLOR;
   _pFirstCH = NULL;
   _NumWindows = 0;
+  _NumDropped = 0;
   GUI_pContext->hAWin = 0;
   WM__ResetPaint();
   WM__ResetInput();
 }
 
 int SIM_WMNumWindows(void) { return _NumWindows; }
+int SIM_WMDroppedMessages(void) { return _NumDropped; }
 int WM__CountWindows(void) { return _NumWindows; }
 
 /*---- Locked access ----*/
@@ -693,7 +696,10 @@ void WM_SendMessage(WM_HWIN hWin, WM_MESSAGE *pMsg) {
   WM_CALLBACK *cb;
   {
     WM__Ptr w(hWin);
-    if (!w) return;
+    if (!w) {
+      _NumDropped++;
+      return;
+    }
     cb = w->cb;
     w->NumCallbacks++;
   }

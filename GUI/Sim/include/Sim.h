@@ -158,6 +158,8 @@ void SIM_MemdevLogClear(void);
 void SIM_SetStrictLock(int OnOff);
 /* Live windows, the desktop included. */
 int  SIM_WMNumWindows(void);
+/* WM_SendMessage calls whose target was 0 or no window (since reset). */
+int  SIM_WMDroppedMessages(void);
 /* Pointer states queued for WM_Exec and not yet routed. */
 int  SIM_PIDNumQueued(void);
 
