@@ -346,6 +346,15 @@ TEST_F(Gesture, AutoZoomWithoutUsableRecordLeavesTheWindow) {
   }
 }
 
+// Frees the zoom record after dropping the lock taken when the zoom began, as its owner
+// would: a block freed while locked counts as unbalanced.
+static void FreeRecord(GUI_HMEM h) {
+  void *p = GUI_ALLOC_LockH(h), *q = p;
+  GUI_ALLOC_UnlockH(&p);
+  GUI_ALLOC_UnlockH(&q);
+  GUI_ALLOC_Free(h);
+}
+
 // The captured window deleted mid-zoom, from inside its own gesture message and between
 // events: the gesture is dropped silently and its zoom record (freed with the window) is
 // never touched again (the sanitizer build turns such a use into a failure).
@@ -365,7 +374,7 @@ TEST_F(Gesture, WindowDeletedMidZoom) {
       if (p->Flags & WM_GF_BEGIN) {
         p->pZoomInfo = static_cast<WM_ZOOM_INFO *>(GUI_ALLOC_LockH(hRecord));
       } else if (DeleteInside && p->Factor > 80000) {
-        GUI_ALLOC_Free(hRecord);  // the window's data goes with it
+        FreeRecord(hRecord);  // the window's data goes with it
         WM_DeleteWindow(pMsg->hWin);
       }
     };
@@ -373,7 +382,7 @@ TEST_F(Gesture, WindowDeletedMidZoom) {
     GS_Touch2(140, 150, 1, GS_MOVE, 180, 150, 2, GS_DOWN);
     GS_Touch2(138, 150, 1, GS_MOVE, 182, 150, 2, GS_MOVE);  // F = 1.1
     if (!Inside) {
-      GUI_ALLOC_Free(hRecord);
+      FreeRecord(hRecord);
       WM_DeleteWindow(hZ);
     }
     GS_Touch2(130, 150, 1, GS_MOVE, 190, 150, 2, GS_MOVE);  // F = 1.5
