@@ -191,9 +191,12 @@ Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {
     return Outcome::kFailed;
   }
   std::string action, detail;
-  if (!a.GetString(&action, 200) || !a.Lookup(action, kEditActions) || !a.CheckSeparator(','))
+  int act = 0, det = 0;
+  if (!a.GetString(&action, 200) || !(act = a.Lookup(action, kEditActions)) ||
+      !a.CheckSeparator(','))
     return Outcome::kReaderError;
-  if (!a.GetString(&detail, 200) || !a.Lookup(detail, kEditDetails)) return Outcome::kReaderError;
+  if (!a.GetString(&detail, 200) || !(det = a.Lookup(detail, kEditDetails)))
+    return Outcome::kReaderError;
   long long count = 1;
   if (a.Peek(',')) {
     a.CheckSeparator(',');
@@ -203,8 +206,9 @@ Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {
       return Outcome::kFailed;
     }
   }
-  app.ReportError("The 'edit' command is not available yet");
-  return Outcome::kFailed;
+  static const int kOps[2][2] = {{FONT_EDIT_DELETE_TOP, FONT_EDIT_DELETE_BOTTOM},
+                                 {FONT_EDIT_INSERT_TOP, FONT_EDIT_INSERT_BOTTOM}};
+  return Done(app.Edit(kOps[act - 1][det - 1], int(count > 1024 ? 1024 : count)));
 }
 
 Outcome CmdEnable(GlyphApp &app, CmdArgs &a) {

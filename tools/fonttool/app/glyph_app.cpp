@@ -126,10 +126,7 @@ std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path) {
     }
     return font;
   }
-  if (ext == ".c") {
-    ReportError("Reading C font files is not available yet");
-    return nullptr;
-  }
+  if (ext == ".c") return FONT_ReadCFile(path);
   ReportError("File extension must be 'XBF' or 'C'");
   return nullptr;
 }
@@ -162,17 +159,25 @@ bool GlyphApp::EnableRange(unsigned first, unsigned last, bool on) {
   return true;
 }
 
+bool GlyphApp::Edit(int op, int count) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  FONT_ShowStatus("Executing command...");
+  for (int i = 0; i < count; ++i)
+    if (!FONT_Edit(font_.get(), op)) return false;
+  FONT_ShowStatus("Ready");
+  return true;
+}
+
 bool GlyphApp::Merge(const std::string &path) {
   if (!font_) {
     ReportError("No font data");
     return false;
   }
   std::string ext = GLYPH_Extension(path);
-  if (ext == ".c") {
-    ReportError("Error reading 'C' file: reading C font files is not available yet");
-    return false;
-  }
-  if (ext != ".xbf") {
+  if (ext != ".xbf" && ext != ".c") {
     ReportError("File extension must be 'XBF' or 'C'");
     return false;
   }

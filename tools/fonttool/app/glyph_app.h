@@ -8,6 +8,7 @@
 #include <string>
 
 #include "font.h"
+#include "font_edit.h"
 #include "font_formats.h"
 #include "glyph_settings.h"
 
@@ -62,6 +63,8 @@ class GlyphApp {
   bool Create(const FONT_LOGFONT &logFont, int type, int encoding, int method);
   bool LoadFile(const std::string &path);  // .xbf (.c when its reader lands)
   bool EnableRange(unsigned first, unsigned last, bool on);
+  // One operation of the Edit menu (FONT_EDIT_...) `count` times on the current character.
+  bool Edit(int op, int count);
   bool Merge(const std::string &path);
   bool SaveAs(const std::string &path, int format);
 

@@ -81,6 +81,14 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadXBFFile(const std::string &path,
                                                const FONT_XBF_READ_OPTIONS &options,
                                                int *askedType = nullptr);
 
+// ---- C reading ----
+
+// Reads the text of a C font file; returns nullptr after reporting the reason (with its
+// line and column) and "Could not create font!".
+std::unique_ptr<FONT_CONTEXT> FONT_ReadC(const std::string &text);
+// Reads a C font file ("Could not open file!" when it cannot be read).
+std::unique_ptr<FONT_CONTEXT> FONT_ReadCFile(const std::string &path);
+
 // ---- shared by the writers ----
 
 // Packs output row `y` of character `code` (magnified) into `bytes` (bytes per line of

@@ -87,7 +87,7 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       {"log in working dir", {"-nomessages", "-enable1-2,1"}, "LogInWorkingDir=1\n", 1, "", "", "", "No font data\r\n", {"glyphmold.log"}, {}, false},
       {"wrong extension", {"font.txt"}, "", 2, "", "File extension must be 'XBF' or 'C'", "", "", {}, {}, false},
       {"unreadable xbf", {"-exit", "missing.xbf"}, "", 1, "", "", "Could not open file!", "", {}, {}, false},
-      {"C files not yet", {"missing.c"}, "", 1, "", "not available", "not available", "", {}, {}, false},
+      {"unreadable c", {"-exit", "missing.c"}, "", 1, "", "", "Could not open file!", "", {}, {}, false},
 
       {"full job", {kCreate, none, enable, "-saveasout.c,C", "-saveasout.sif,SIF", "-saveasout.xbf,XBF", "-exit"}, "", 0, "", "", "", "", {"out.c", "out.sif", "out.xbf"}, {}, true},
       {"xbf argument then save", {"out.xbf", "-enableA0-FF,1", "-saveasagain.c,C", "-exit"}, "", 0, "", "", "", "", {"again.c"}, {}, true},
@@ -116,6 +116,9 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       {"unknown save type", {kCreate, "-saveasx.c,BMP"}, "", 1, "", "Illegal option: BMP\n", "", "", {}, {"x.c"}, true},
       {"unwritable folder", {kCreate, enable, "-saveasno/such/dir/x.c,C"}, "", 1, "", "Could not create file no/such/dir/x.c", "", "", {}, {}, true},
       {"edit count", {kCreate, "-editDEL,TOP,0"}, "", 1, "", "Illegal edit commandline parameter <CNT>. Needs to be >0\n", "", "", {}, {}, true},
+      {"edit then C round trip", {"-createDejaVu Sans,REGULAR,12,STD,ISO8859", "-editINS,TOP,2", "-editDEL,BOTTOM", "-saveasedit.c,C", "-exit"}, "", 0, "", "", "", "", {"edit.c"}, {}, true},
+      {"C file argument and merge of C", {"edit.c", "-mergeedit.c", "-saveasedit2.c,C", "-exit"}, "", 0, "", "", "", "", {"edit2.c"}, {}, true},
+      {"illegal edit detail", {kCreate, "-editINS,LEFT"}, "", 1, "", "Illegal option: LEFT\n", "", "", {}, {}, true},
       {"magnification clamped and reported", {kCreate, none, enable, "-saveasmag.c,C"}, "MagX=9\nMagY=-3\n", 0, "magnification factors:\n\nX: 4\nY: 1", "", "", "", {"mag.c"}, {}, true},
   };
   // clang-format on
