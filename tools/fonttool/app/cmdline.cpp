@@ -336,7 +336,9 @@ const Command *Commands() {
        "\t\t- FIRST-LAST:\r\n\t\t\tHexadecimal values separated by a '-' defining the range of "
        "characters\r\n\t\t- STATE:\r\n\t\t\t0\t- Disables the given range\r\n"
        "\t\t\t1\t- Enables the given range"},
-      {"merge", CmdMerge, "\t\t<FILENAME> Merges the given file to the current content"},
+      {"merge", CmdMerge,
+       "\t\t<FILENAME> Merges the given file to the current content\r\n"
+       "\t\t\tA 'C', 'XBF' or 'BDF' file"},
       {"readpattern", CmdReadPattern, "\t<FILENAME> Reads a pattern file"},
       {"saveas", CmdSaveAs,
        "\t\t<FILENAME>,<TYPE> Saves the font data as 'C', 'SIF' or 'XBF' file font\r\n"
@@ -355,6 +357,9 @@ std::string CMDLINE_GetHelpText() {
   std::string text = "Valid command line options:\r\n\r\n";
   for (const Command *c = Commands(); c->name; ++c)
     text += std::string("-") + c->name + c->help + "\r\n";
+  text +=
+      "\r\nA font file before the commands ('C', 'XBF' or 'BDF') is loaded first:\r\n"
+      "\tglyphmold font.bdf -saveasout.c,C -exit\r\n";
   return text;
 }
 
@@ -403,7 +408,7 @@ int CMDLINE_Run(GlyphApp &app, int argc, char **argv) {
       break;
     }
     std::string ext = GLYPH_Extension(arg);
-    if (ext != ".c" && ext != ".xbf") {
+    if (ext != ".c" && ext != ".xbf" && ext != ".bdf") {
       usage = CMDLINE_EXIT_USAGE;
       if (app.messagesSuppressed) {
         app.failed = true;

@@ -127,6 +127,7 @@ std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path) {
     return font;
   }
   if (ext == ".c") return FONT_ReadCFile(path);
+  if (ext == ".bdf") return FONT_ReadBDFFile(path);
   ReportError("File extension must be 'XBF' or 'C'");
   return nullptr;
 }
@@ -177,7 +178,7 @@ bool GlyphApp::Merge(const std::string &path) {
     return false;
   }
   std::string ext = GLYPH_Extension(path);
-  if (ext != ".xbf" && ext != ".c") {
+  if (ext != ".xbf" && ext != ".c" && ext != ".bdf") {
     ReportError("File extension must be 'XBF' or 'C'");
     return false;
   }

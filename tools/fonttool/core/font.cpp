@@ -262,14 +262,31 @@ bool FONT_Merge(FONT_CONTEXT *target, const FONT_CONTEXT *source) {
     FONT_ShowError("Merging fonts does not work with different font types!");
     return false;
   }
+  // Shift JIS codes and Unicode codes name different characters; copied across they would
+  // lie outside what the target saves.
+  if ((target->encoding == FONT_ENC_JIS) != (source->encoding == FONT_ENC_JIS)) {
+    FONT_ShowError("Merging fonts does not work with different encodings (Shift JIS and Unicode)!");
+    return false;
+  }
+  // An 8-bit target receiving codes above 0xFF becomes a Unicode font of the whole code
+  // space (its own codes are Latin-1, which Unicode keeps) instead of losing them.
+  bool wide = false;
+  for (int code = 16 * target->numBlocks; code < FONT_NUM_CODES && !wide; ++code)
+    wide = source->chars[code].xSize != 0 || source->chars[code].ySize != 0;
+  if (wide) {
+    target->numBlocks = FONT_MAX_BLOCKS;
+    target->encoding = FONT_ENC_UC16;
+    target->areasFlag = 1;
+    FONT_AssignAreas(target);
+  }
   for (int code = 0; code < FONT_NUM_CODES; ++code) {
     const FONT_CHAR &s = source->chars[code];
     if (s.xSize == 0 && s.ySize == 0) continue;
     FONT_CHAR &t = target->chars[code];
     FONT_EnableChar(target, uint16_t(code), true);
     int rows = FONT_GetRows(source, &s);
-    if (t.xSize != s.xSize || FONT_GetRows(target, &t) != rows || !t.pixels)
-      FONT_AllocChar(target, uint16_t(code), s.xSize, rows);
+    // Fresh planes: a framed target must not keep glyph bits under the source's frame.
+    FONT_AllocChar(target, uint16_t(code), s.xSize, rows);
     t.xSize = s.xSize;
     t.ySize = s.ySize;
     t.x0 = s.x0;

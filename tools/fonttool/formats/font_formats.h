@@ -89,6 +89,13 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadC(const std::string &text);
 // Reads a C font file ("Could not open file!" when it cannot be read).
 std::unique_ptr<FONT_CONTEXT> FONT_ReadCFile(const std::string &path);
 
+// ---- BDF reading ----
+
+// Reads the text of a BDF font into an extended 1 bpp Unicode font, every glyph cropped to
+// its inked box; nullptr after reporting the reason and "Could not create font!".
+std::unique_ptr<FONT_CONTEXT> FONT_ReadBDF(const std::string &text);
+std::unique_ptr<FONT_CONTEXT> FONT_ReadBDFFile(const std::string &path);
+
 // ---- shared by the writers ----
 
 // Packs output row `y` of character `code` (magnified) into `bytes` (bytes per line of

@@ -88,6 +88,13 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       {"wrong extension", {"font.txt"}, "", 2, "", "File extension must be 'XBF' or 'C'", "", "", {}, {}, false},
       {"unreadable xbf", {"-exit", "missing.xbf"}, "", 1, "", "", "Could not open file!", "", {}, {}, false},
       {"unreadable c", {"-exit", "missing.c"}, "", 1, "", "", "Could not open file!", "", {}, {}, false},
+      {"BDF to C unattended", {"t.bdf", "-saveasbdf.c,C", "-exit"}, "", 0, "", "", "", "", {"bdf.c"}, {}, false},
+      {"BDF merged, then XBF", {"t.bdf", "-merget.bdf", "-saveasbdf.xbf,XBF", "-exit"}, "", 0, "", "", "", "", {"bdf.xbf"}, {}, false},
+      {"C of a BDF reads back", {"bdf.c", "-saveasbdf2.c,C", "-exit"}, "", 0, "", "", "", "", {"bdf2.c"}, {}, false},
+      // The reason ends command-line mode; the closing "Could not create font!" then goes to
+      // the console as a message box would.
+      {"damaged BDF", {"-exit", "bad.bdf"}, "", 1, "", "Could not create font!", "The BDF file is damaged: CHARS comes before FONTBOUNDINGBOX (line 2).", "", {}, {}, false},
+      {"help names BDF", {"-?"}, "", 0, "('C', 'XBF' or 'BDF') is loaded first", "", "", "", {}, {}, false},
 
       {"full job", {kCreate, none, enable, "-saveasout.c,C", "-saveasout.sif,SIF", "-saveasout.xbf,XBF", "-exit"}, "", 0, "", "", "", "", {"out.c", "out.sif", "out.xbf"}, {}, true},
       {"xbf argument then save", {"out.xbf", "-enableA0-FF,1", "-saveasagain.c,C", "-exit"}, "", 0, "", "", "", "", {"again.c"}, {}, true},
@@ -124,6 +131,10 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
   // clang-format on
   std::string dir = MakeTempDir("cli");
   ASSERT_FALSE(dir.empty());
+  WriteAll(dir + "/t.bdf",
+           "STARTFONT 2.1\nFONTBOUNDINGBOX 4 6 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+           "DWIDTH 4 0\nBBX 3 4 0 0\nBITMAP\n40\nA0\nE0\nA0\nENDCHAR\nENDFONT\n");
+  WriteAll(dir + "/bad.bdf", "STARTFONT 2.1\nCHARS 1\n");
   for (const Case &k : cases) {
     if (k.needsFont && !haveFont) continue;
     SCOPED_TRACE(k.what);

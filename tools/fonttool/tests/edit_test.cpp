@@ -83,48 +83,100 @@ void Apply(Model &m, int op, int code) {
       if (kv.second.follows) Reshape(kv.second, kv.second.w, height, 0, 0);
   };
   switch (op) {
-    case FONT_EDIT_INSERT_RIGHT: Reshape(c, c.w + 1, c.h, 0, 0); c.xDist++; break;
-    case FONT_EDIT_INSERT_LEFT: Reshape(c, c.w + 1, c.h, 1, 0); c.xDist++; break;
-    case FONT_EDIT_DELETE_RIGHT: if (c.w > 0) { Reshape(c, c.w - 1, c.h, 0, 0); c.xDist--; } break;
-    case FONT_EDIT_DELETE_LEFT: if (c.w > 0) { Reshape(c, c.w - 1, c.h, -1, 0); c.xDist--; } break;
+    case FONT_EDIT_INSERT_RIGHT:
+      Reshape(c, c.w + 1, c.h, 0, 0);
+      c.xDist++;
+      break;
+    case FONT_EDIT_INSERT_LEFT:
+      Reshape(c, c.w + 1, c.h, 1, 0);
+      c.xDist++;
+      break;
+    case FONT_EDIT_DELETE_RIGHT:
+      if (c.w > 0) {
+        Reshape(c, c.w - 1, c.h, 0, 0);
+        c.xDist--;
+      }
+      break;
+    case FONT_EDIT_DELETE_LEFT:
+      if (c.w > 0) {
+        Reshape(c, c.w - 1, c.h, -1, 0);
+        c.xDist--;
+      }
+      break;
     case FONT_EDIT_INSERT_TOP:
-      if (!ext) allRows(true, true);
-      else if (c.yTop < m.baseline) { Reshape(c, c.w, c.h + 1, 0, 1); c.yTop++; }
+      if (!ext)
+        allRows(true, true);
+      else if (c.yTop < m.baseline) {
+        Reshape(c, c.w, c.h + 1, 0, 1);
+        c.yTop++;
+      }
       break;
     case FONT_EDIT_INSERT_BOTTOM:
-      if (!ext) allRows(true, false);
-      else if (m.baseline + c.h - c.yTop < m.height) Reshape(c, c.w, c.h + 1, 0, 0);
+      if (!ext)
+        allRows(true, false);
+      else if (m.baseline + c.h - c.yTop < m.height)
+        Reshape(c, c.w, c.h + 1, 0, 0);
       break;
     case FONT_EDIT_DELETE_TOP:
-      if (!ext) { if (m.height > 1) allRows(false, true); }
-      else if (c.h > 1) { Reshape(c, c.w, c.h - 1, 0, -1); c.yTop--; }
+      if (!ext) {
+        if (m.height > 1) allRows(false, true);
+      } else if (c.h > 1) {
+        Reshape(c, c.w, c.h - 1, 0, -1);
+        c.yTop--;
+      }
       break;
     case FONT_EDIT_DELETE_BOTTOM:
-      if (!ext) { if (m.height > 1) allRows(false, false); }
-      else if (c.h > 1) Reshape(c, c.w, c.h - 1, 0, 0);
+      if (!ext) {
+        if (m.height > 1) allRows(false, false);
+      } else if (c.h > 1)
+        Reshape(c, c.w, c.h - 1, 0, 0);
       break;
-    case FONT_EDIT_SHIFT_RIGHT: Roll(c, 1, 0); break;
-    case FONT_EDIT_SHIFT_LEFT: Roll(c, -1, 0); break;
-    case FONT_EDIT_SHIFT_UP: Roll(c, 0, -1); break;
-    case FONT_EDIT_SHIFT_DOWN: Roll(c, 0, 1); break;
-    case FONT_EDIT_MOVE_RIGHT: c.x0++; break;
-    case FONT_EDIT_MOVE_LEFT: c.x0--; break;
-    case FONT_EDIT_MOVE_UP: c.yTop++; break;
-    case FONT_EDIT_MOVE_DOWN: c.yTop--; break;
-    case FONT_EDIT_DIST_INCREASE: if (c.xDist != 255) c.xDist++; break;
-    case FONT_EDIT_DIST_DECREASE: if (c.xDist != 0) c.xDist--; break;
+    case FONT_EDIT_SHIFT_RIGHT:
+      Roll(c, 1, 0);
+      break;
+    case FONT_EDIT_SHIFT_LEFT:
+      Roll(c, -1, 0);
+      break;
+    case FONT_EDIT_SHIFT_UP:
+      Roll(c, 0, -1);
+      break;
+    case FONT_EDIT_SHIFT_DOWN:
+      Roll(c, 0, 1);
+      break;
+    case FONT_EDIT_MOVE_RIGHT:
+      c.x0++;
+      break;
+    case FONT_EDIT_MOVE_LEFT:
+      c.x0--;
+      break;
+    case FONT_EDIT_MOVE_UP:
+      c.yTop++;
+      break;
+    case FONT_EDIT_MOVE_DOWN:
+      c.yTop--;
+      break;
+    case FONT_EDIT_DIST_INCREASE:
+      if (c.xDist != 255) c.xDist++;
+      break;
+    case FONT_EDIT_DIST_DECREASE:
+      if (c.xDist != 0) c.xDist--;
+      break;
     case FONT_EDIT_HEIGHT_INSERT_TOP:
       setHeight(m.height + 1);
       for (auto &kv : m.chars) kv.second.yTop--;
       break;
-    case FONT_EDIT_HEIGHT_INSERT_BOTTOM: setHeight(m.height + 1); break;
+    case FONT_EDIT_HEIGHT_INSERT_BOTTOM:
+      setHeight(m.height + 1);
+      break;
     case FONT_EDIT_HEIGHT_DELETE_TOP:
       if (m.height >= 2) {
         setHeight(m.height - 1);
         for (auto &kv : m.chars) kv.second.yTop++;
       }
       break;
-    case FONT_EDIT_HEIGHT_DELETE_BOTTOM: if (m.height >= 2) setHeight(m.height - 1); break;
+    case FONT_EDIT_HEIGHT_DELETE_BOTTOM:
+      if (m.height >= 2) setHeight(m.height - 1);
+      break;
   }
   for (auto &kv : m.chars) {
     if (kv.second.w > m.maxWidth) m.maxWidth = kv.second.w;
@@ -190,7 +242,8 @@ TEST(FontEdit, LimitsAndMessages) {
   EXPECT_EQ(error, "Could not delete pixel!");
   EXPECT_EQ(font->height, 1);
   // The line is logged before the effect, also when there is none.
-  EXPECT_NE(font->editLog.find("* Edit/Delete/Top       at character 0x41 (65)"), std::string::npos);
+  EXPECT_NE(font->editLog.find("* Edit/Delete/Top       at character 0x41 (65)"),
+            std::string::npos);
   font->chars[0x41].xDist = 255;
   FONT_Edit(font.get(), FONT_EDIT_DIST_INCREASE);
   EXPECT_EQ(font->chars[0x41].xDist, 255);
@@ -232,4 +285,47 @@ TEST(FontEdit, LimitsAndMessages) {
   FONT_DisableAll(font.get());
   EXPECT_NE(font->editLog.find("* Range disabled:       0000 - FFFF"), std::string::npos);
   EXPECT_FALSE(font->chars[0x4F].enabled);
+}
+
+TEST(FontMerge, EncodingsAndFramedTargets) {
+  std::string error;
+  static std::string *s_error;
+  s_error = &error;
+  FONT_SetErrorHook([](const char *t) { *s_error = t; });
+  // Shift JIS and Unicode codes name different characters: refused, target unchanged.
+  auto jis = MakeTestFont(FONT_TYPE_STD, FONT_ENC_JIS);
+  auto uni = MakeTestFont(FONT_TYPE_STD);
+  FONT_AllocChar(uni.get(), 0x3042, 4, 8);
+  uni->chars[0x3042].ySize = 8;
+  uni->chars[0x3042].enabled = uni->chars[0x3042].exists = uni->chars[0x3042].rendered = 1;
+  EXPECT_FALSE(FONT_Merge(jis.get(), uni.get()));
+  EXPECT_EQ(error, "Merging fonts does not work with different encodings (Shift JIS and Unicode)!");
+  EXPECT_FALSE(jis->chars[0x3042].enabled);
+  // A Unicode source with codes above 0xFF grows an ISO 8859 target to the whole code space.
+  auto iso = MakeTestFont(FONT_TYPE_STD, FONT_ENC_ISO8859);
+  iso->numBlocks = 16;
+  ASSERT_TRUE(FONT_Merge(iso.get(), uni.get()));
+  EXPECT_EQ(iso->numBlocks, FONT_MAX_BLOCKS);
+  EXPECT_EQ(iso->encoding, FONT_ENC_UC16);
+  EXPECT_TRUE(iso->chars[0x3042].enabled);
+  int total = 0;
+  for (int code = 0; code < 16 * iso->numBlocks; ++code) total += iso->chars[code].enabled;
+  EXPECT_EQ(total, 7);
+  // Framed target: no glyph bit of the target survives under a frame pixel of the source.
+  auto target = MakeTestFont(FONT_TYPE_EXT_FRM);
+  auto source = MakeTestFont(FONT_TYPE_EXT_FRM);
+  const FONT_CHAR &a = source->chars[0x41];
+  for (int y = 0; y < a.ySize; ++y)
+    for (int x = 0; x < a.xSize; ++x) FONT_SetPixel(target.get(), 0x41, x, y, 1);
+  ASSERT_TRUE(FONT_Merge(target.get(), source.get()));
+  for (int y = 0; y < a.ySize; ++y)
+    for (int x = 0; x < a.xSize; ++x) {
+      ASSERT_EQ(FONT_GetPixel(target.get(), 0x41, x, y), FONT_GetPixel(source.get(), 0x41, x, y));
+      // The glyph plane itself, seen with the frame cleared.
+      FONT_CHAR &t = target->chars[0x41];
+      int bpl = FONT_CalcBytesPerLine(target->type, t.xSize);
+      int glyph = (t.pixels[size_t(y * bpl + x / 8)] >> (x % 8)) & 1;
+      ASSERT_EQ(glyph, FONT_GetPixel(source.get(), 0x41, x, y) == 1 ? 1 : 0) << x << "," << y;
+    }
+  FONT_SetErrorHook(nullptr);
 }
