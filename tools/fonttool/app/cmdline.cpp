@@ -90,7 +90,12 @@ bool CmdArgs::GetHexValue(long long *value) {
     Fail("Not a hex value");
     return false;
   }
-  *value = negative ? -v : v;
+  // Codes are never negative; a negative first code would address nothing sensible.
+  if (negative && v != 0) {
+    Fail("CMDLINE_GetHexValue: Negative values are not allowed");
+    return false;
+  }
+  *value = v;
   return true;
 }
 
@@ -230,7 +235,6 @@ Outcome CmdEnable(GlyphApp &app, CmdArgs &a) {
     first = last = 0;
     ok = false;
   }
-  if (first < 0) first = last = 0;  // a negative first code addresses nothing else
   if (state != 0 && state != 1) {
     app.ReportError("Illegal state");
     return Outcome::kFailed;
@@ -256,8 +260,17 @@ Outcome CmdReadPattern(GlyphApp &app, CmdArgs &a) {
   }
   std::string name;
   if (!a.GetString(&name, 260)) return Outcome::kReaderError;
-  app.ReportError("Pattern files are not available yet");
-  return Outcome::kFailed;
+  return Done(app.ReadPattern(name));
+}
+
+Outcome CmdSavePattern(GlyphApp &app, CmdArgs &a) {
+  if (!app.Font()) {
+    app.ReportError("No font data");
+    return Outcome::kFailed;
+  }
+  std::string name;
+  if (!a.GetString(&name, 260)) return Outcome::kReaderError;
+  return Done(app.SavePattern(name));
 }
 
 Outcome CmdSaveAs(GlyphApp &app, CmdArgs &a) {
@@ -347,6 +360,8 @@ const Command *Commands() {
        "\t\t\tXBF\t- External binary font file"},
       {"nomessages", CmdNoMessages, "\tSuppress messages in command line mode"},
       {"?", CmdHelp, "\t\tShows this box\n"},
+      {"savepattern", CmdSavePattern,
+       "\t<FILENAME> Saves the enabled characters as a pattern file"},
       {nullptr, nullptr, ""}};
   return kCommands;
 }

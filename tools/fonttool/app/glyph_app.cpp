@@ -28,6 +28,9 @@ int AskHook(int preset) { return g_platform ? g_platform->AskXbfType(preset) : -
 
 }  // namespace
 
+// Without a window the stored answer of an earlier question stands in for the question.
+int StoredTypeHook(int) { return g_app ? g_app->settings_.getTypeXBF : -1; }
+
 std::string GLYPH_Extension(const std::string &path) {
   size_t slash = path.find_last_of("\\/");
   size_t dot = path.find_last_of('.');
@@ -111,7 +114,7 @@ FONT_XBF_READ_OPTIONS GlyphApp::XbfOptions() {
   FONT_XBF_READ_OPTIONS o;
   o.suppressDetect = settings_.suppressDetectXBF;
   o.presetType = settings_.getTypeXBF;
-  o.ask = AskHook;
+  o.ask = platform_->CanAsk() ? AskHook : settings_.hasTypeXBF ? StoredTypeHook : nullptr;
   return o;
 }
 
@@ -120,7 +123,7 @@ std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path) {
   if (ext == ".xbf") {
     int asked = -1;
     std::unique_ptr<FONT_CONTEXT> font = FONT_ReadXBFFile(path, XbfOptions(), &asked);
-    if (asked >= 0) {
+    if (asked >= 0 && platform_->CanAsk()) {
       settings_.getTypeXBF = asked;
       GLYPH_SaveSettings(settings_);
     }
@@ -151,7 +154,10 @@ bool GlyphApp::EnableRange(unsigned first, unsigned last, bool on) {
     ReportError("No font data");
     return false;
   }
-  FONT_EnableRange(font_.get(), first, last, on);
+  // An 8-bit font has codes up to 0xFF only.
+  unsigned end = unsigned(16 * font_->numBlocks - 1);
+  if (last > end) last = end;
+  if (first <= last) FONT_EnableRange(font_.get(), first, last, on);
   char line[80];
   std::snprintf(line, sizeof line,
                 on ? "* Range enabled:        %04X - %04X" : "* Range disabled:       %04X - %04X",
@@ -191,6 +197,23 @@ bool GlyphApp::Merge(const std::string &path) {
     return false;
   }
   return FONT_Merge(font_.get(), source.get());
+}
+
+bool GlyphApp::ReadPattern(const std::string &path) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  return FONT_ReadPatternFile(font_.get(), path);
+}
+
+bool GlyphApp::SavePattern(const std::string &path) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  FONT_PrepareSave(font_.get());
+  return FONT_SavePatternFile(font_.get(), path);
 }
 
 bool GlyphApp::SaveAs(const std::string &path, int format) {

@@ -22,6 +22,8 @@ class GlyphPlatform {
   // An information box (the magnification note after a save).
   virtual void Info(const std::string &text) = 0;
   virtual void Status(const std::string &text) { (void)text; }
+  // True when the platform has a window to ask questions in.
+  virtual bool CanAsk() const { return false; }
   // The type question for an XBF without a marker; -1 for cancel.
   virtual int AskXbfType(int preset) {
     (void)preset;
@@ -66,11 +68,14 @@ class GlyphApp {
   // One operation of the Edit menu (FONT_EDIT_...) `count` times on the current character.
   bool Edit(int op, int count);
   bool Merge(const std::string &path);
+  bool ReadPattern(const std::string &path);
+  bool SavePattern(const std::string &path);
   bool SaveAs(const std::string &path, int format);
 
  private:
   std::unique_ptr<FONT_CONTEXT> ReadFontFile(const std::string &path);
   FONT_XBF_READ_OPTIONS XbfOptions();
+  friend int StoredTypeHook(int preset);
 
   GlyphPlatform *platform_;
   GLYPH_SETTINGS settings_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "font_formats.h"
 #include "test_fonts.h"
 
 namespace {
@@ -94,6 +95,11 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       // The reason ends command-line mode; the closing "Could not create font!" then goes to
       // the console as a message box would.
       {"damaged BDF", {"-exit", "bad.bdf"}, "", 1, "", "Could not create font!", "The BDF file is damaged: CHARS comes before FONTBOUNDINGBOX (line 2).", "", {}, {}, false},
+      {"XBF without marker and no stored answer", {"-exit", "old.xbf"}, "", 1, "", "Could not create font!", "its type cannot be detected, and there is no window to ask for it: set GetTypeXBF", "", {}, {}, false},
+      {"XBF without marker, stored answer", {"old.xbf", "-saveasold.c,C", "-exit"}, "GetTypeXBF=0\n", 0, "", "", "", "", {"old.c"}, {}, false},
+      {"negative enable", {"old.c", "-enable-5-7F,1"}, "", 1, "", "CMDLINE_GetHexValue: Negative values are not allowed\n", "", "", {}, {}, false},
+      {"save pattern", {"old.c", "-savepatternp.txt", "-exit"}, "", 0, "", "", "", "", {"p.txt"}, {}, false},
+      {"read pattern", {"-exit", "bdf.c", "-readpatternp.txt"}, "", 1, "", "", "are not part of the current font:\r\n\r\n0042", "", {}, {}, false},
       {"help names BDF", {"-?"}, "", 0, "('C', 'XBF' or 'BDF') is loaded first", "", "", "", {}, {}, false},
 
       {"full job", {kCreate, none, enable, "-saveasout.c,C", "-saveasout.sif,SIF", "-saveasout.xbf,XBF", "-exit"}, "", 0, "", "", "", "", {"out.c", "out.sif", "out.xbf"}, {}, true},
@@ -135,6 +141,13 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
            "STARTFONT 2.1\nFONTBOUNDINGBOX 4 6 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
            "DWIDTH 4 0\nBBX 3 4 0 0\nBITMAP\n40\nA0\nE0\nA0\nENDCHAR\nENDFONT\n");
   WriteAll(dir + "/bad.bdf", "STARTFONT 2.1\nCHARS 1\n");
+  {
+    // An XBF of the older layout whose narrow characters defeat the type detection.
+    auto old = MakeSolidFont(8, 3, {0x41, 0x42});
+    ASSERT_TRUE(FONT_SaveFont(old.get(), dir + "/old.xbf", FONT_FORMAT_XBF, {}, {"b", "n"}));
+    std::string xbf = ReadAll(dir + "/old.xbf");
+    WriteAll(dir + "/old.xbf", xbf.substr(0, xbf.size() - 4));
+  }
   for (const Case &k : cases) {
     if (k.needsFont && !haveFont) continue;
     SCOPED_TRACE(k.what);
