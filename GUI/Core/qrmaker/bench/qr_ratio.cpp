@@ -15,22 +15,11 @@
 #include <vector>
 
 #include "GUI_QR_Private.h"
+#include "qr_cases.h"
 
 namespace {
 
-struct Case {
-  const char *pName;
-  int Version;
-  int Level;
-  std::string Text;
-};
-
-std::string Repeat(const char *p, size_t Len) {
-  std::string s;
-  while (s.size() < Len) s += p;
-  s.resize(Len);
-  return s;
-}
+using Case = QrBenchCase;
 
 const QRecLevel kLevels[4] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
 
@@ -110,11 +99,7 @@ double Batch(const Case &C, int n, F f) {
 int main(int argc, char **argv) {
   int Pairs = argc > 1 ? std::atoi(argv[1]) : 15;
   if (Pairs < 1) Pairs = 15;
-  const Case aCase[3] = {
-    {"1-M", 1, QR_LEVEL_M, "hello world"},  // 8-bit for both: upper case splits differently
-    {"10-M", 10, QR_LEVEL_M, Repeat("the quick brown fox jumps over the lazy dog; ", 200)},
-    {"40-L", 40, QR_LEVEL_L, Repeat("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ", 2900)},
-  };
+  const Case aCase[3] = {QrBenchGetCase(0), QrBenchGetCase(1), QrBenchGetCase(2)};
   int Failed = 0;
   for (const Case &C : aCase) {
     std::vector<unsigned char> Ours, Lib, Forced, Unmasked, ByBytes;
