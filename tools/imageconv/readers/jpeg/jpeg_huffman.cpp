@@ -1,16 +1,57 @@
-// Huffman entropy decoding: sequential blocks, the MCU walk of a scan and restart markers.
+// Huffman entropy decoding: decoding tables, sequential blocks, the MCU walk of a scan and
+// restart markers.
+#include <cstdio>
 #include <cstring>
 
 #include "jpeg_private.h"
 
-int JPEG__DecodeBlockSequential(JPEG_DECODER *d, JPEG_COMPONENT *c, int16_t *pBlock) {
-  int s = JPEG__DecodeSymbol(d, &d->aHuff[c->iDc]);
+// Builds the canonical codes from the counts; refuses tables whose codes overflow their
+// length (an all-ones code included), which would otherwise decode ambiguously.
+int JPEG__BuildHuffTable(JPEG_HUFF_TABLE *t, const uint8_t *pSpec) {
+  const uint8_t *pCounts = pSpec, *pSymbols = pSpec + 16;
+  int numSymbols = 0;
+  for (int i = 0; i < 16; i++) numSymbols += pCounts[i];
+  std::memset(t, 0, sizeof(*t));
+  std::memcpy(t->aSymbol, pSymbols, size_t(numSymbols));
+  int32_t code = 0;
+  int k = 0;
+  for (int len = 1; len <= 16; len++) {
+    int n = pCounts[len - 1];
+    t->aValOffset[len] = k - code;
+    t->aMaxCode[len] = n ? code + n - 1 : -1;
+    for (int i = 0; i < n; i++, k++, code++) {
+      if (code >= (int32_t(1) << len)) return -1;
+      if (len <= JPEG_LOOKUP_BITS) {
+        int shift = JPEG_LOOKUP_BITS - len;
+        for (int j = 0; j < (1 << shift); j++) {
+          t->aLookup[(code << shift) | j] = uint16_t((len << 8) | pSymbols[k]);
+        }
+      }
+    }
+    if (code >= (int32_t(1) << len)) return -1;
+    code <<= 1;
+  }
+  for (int i = 0; i < (1 << JPEG_LOOKUP_BITS); i++) {
+    unsigned e = t->aLookup[i];
+    if (!e) continue;
+    int len = int(e >> 8), rs = int(e & 0xFF);
+    int run = rs >> 4, size = rs & 15;
+    if (size == 0 || len + size > JPEG_LOOKUP_BITS) continue;
+    int bits = (i >> (JPEG_LOOKUP_BITS - len - size)) & ((1 << size) - 1);
+    int value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+    t->aFastAc[i] = int32_t(uint32_t(value) << 16) | (run << 8) | (len + size);
+  }
+  return 0;
+}
+
+int JPEG__DecodeBlockSequential(JPEG_READER *d, int i, int16_t *pBlock) {
+  int s = JPEG__DecodeSymbol(d, &d->aDc[i]);
   if (s < 0) return -1;
   int diff = s ? JPEG__Extend(JPEG__GetBits(d, s), s) : 0;
   // The prediction wraps like the 16-bit coefficient it becomes.
-  c->DcPred = int16_t(uint16_t(c->DcPred + diff));
-  pBlock[0] = int16_t(c->DcPred);
-  const JPEG_HUFF_TABLE *ac = &d->aHuff[4 + c->iAc];
+  d->aDcPred[i] = int16_t(uint16_t(d->aDcPred[i] + diff));
+  pBlock[0] = int16_t(d->aDcPred[i]);
+  const JPEG_HUFF_TABLE *ac = &d->aAc[i];
   for (int k = 1; k < 64; k++) {
     if (d->NumBits < 16) JPEG__FillBits(d);
     int32_t fast = ac->aFastAc[d->Bits >> (64 - JPEG_LOOKUP_BITS)];
@@ -39,39 +80,56 @@ int JPEG__DecodeBlockSequential(JPEG_DECODER *d, JPEG_COMPONENT *c, int16_t *pBl
 
 /*---- Restart markers ----*/
 
+static void _ResetReader(JPEG_READER *r) {
+  r->Bits = 0;
+  r->NumBits = r->PadBits = r->MarkerHit = 0;
+  r->EobRun = 0;
+  for (int i = 0; i < JPEG_MAX_COMPS; i++) r->aDcPred[i] = 0;
+}
+
 // Called after every restart interval: the next marker must be RSTn with the expected n.
-static int _ProcessRestart(JPEG_DECODER *d, int Expected) {
-  if (d->NumBits < d->PadBits) return -1;  // the interval needed more data than it had
+static int _ProcessRestart(JPEG_READER *d, JPEG_SCAN *s, int Expected) {
+  if (d->NumBits < d->PadBits) {
+    std::snprintf(s->acReason, sizeof s->acReason, "the image data is cut short");
+    return -1;
+  }
   size_t limit = d->Pos + 2000;
   if (limit > d->NumBytes) limit = d->NumBytes;
   size_t p = d->Pos;
   for (;; p++) {
-    if (p + 1 >= limit) return -1;
+    if (p + 1 >= limit) {
+      std::snprintf(s->acReason, sizeof s->acReason, "restart marker %d is missing", Expected & 7);
+      return -1;
+    }
     if (d->pData[p] != 0xFF) continue;
     uint8_t m = d->pData[p + 1];
     if (m == 0 || m == 0xFF) continue;
-    if (m != 0xD0 + (Expected & 7)) return -1;
+    if (m != 0xD0 + (Expected & 7)) {
+      std::snprintf(s->acReason, sizeof s->acReason,
+                    "restart marker %d expected, marker 0x%02X found", Expected & 7, m);
+      return -1;
+    }
     break;
   }
   d->Pos = p + 2;
-  d->Bits = 0;
-  d->NumBits = d->PadBits = d->MarkerHit = 0;
-  d->EobRun = 0;
-  for (int i = 0; i < d->ScanNumComps; i++) d->apScanComp[i]->DcPred = 0;
+  _ResetReader(d);
   return 0;
 }
 
 /*---- Scans ----*/
 
-enum { KIND_SEQUENTIAL, KIND_DC_FIRST, KIND_DC_REFINE, KIND_AC_FIRST, KIND_AC_REFINE };
-
-static int _DecodeBlock(JPEG_DECODER *d, int Kind, JPEG_COMPONENT *c, int16_t *pBlock) {
+static int _DecodeBlock(JPEG_READER *d, int Kind, int i, int16_t *pBlock) {
   switch (Kind) {
-    case KIND_SEQUENTIAL: return JPEG__DecodeBlockSequential(d, c, pBlock);
-    case KIND_DC_FIRST: return JPEG__DecodeDcFirst(d, c, pBlock);
-    case KIND_DC_REFINE: return JPEG__DecodeDcRefine(d, pBlock);
-    case KIND_AC_FIRST: return JPEG__DecodeAcFirst(d, c, pBlock);
-    default: return JPEG__DecodeAcRefine(d, c, pBlock);
+    case JPEG_KIND_SEQUENTIAL:
+      return JPEG__DecodeBlockSequential(d, i, pBlock);
+    case JPEG_KIND_DC_FIRST:
+      return JPEG__DecodeDcFirst(d, i, pBlock);
+    case JPEG_KIND_DC_REFINE:
+      return JPEG__DecodeDcRefine(d, pBlock);
+    case JPEG_KIND_AC_FIRST:
+      return JPEG__DecodeAcFirst(d, pBlock);
+    default:
+      return JPEG__DecodeAcRefine(d, pBlock);
   }
 }
 
@@ -79,53 +137,68 @@ static int16_t *_BlockAt(const JPEG_COMPONENT *c, int bx, int by) {
   return c->pCoef + (size_t(by % c->StoreH) * size_t(c->StoreW) + size_t(bx)) * 64;
 }
 
-int JPEG__DecodeScan(JPEG_DECODER *d) {
-  int kind = KIND_SEQUENTIAL;
-  if (d->Progressive) {
-    if (d->Ss == 0) kind = d->Ah ? KIND_DC_REFINE : KIND_DC_FIRST;
-    else kind = d->Ah ? KIND_AC_REFINE : KIND_AC_FIRST;
-  }
-  d->Bits = 0;
-  d->NumBits = d->PadBits = d->MarkerHit = 0;
-  d->EobRun = 0;
-  for (int i = 0; i < d->ScanNumComps; i++) d->apScanComp[i]->DcPred = 0;
+static int _BadData(JPEG_SCAN *s, const JPEG_READER *r) {
+  std::snprintf(s->acReason, sizeof s->acReason,
+                r->NumBits < r->PadBits ? "the image data is cut short"
+                                        : "the image data holds an invalid Huffman code");
+  return -1;
+}
 
-  int restart = d->RestartInterval;
-  int nextRst = 0;
-  long mcu = 0;
-  if (d->ScanNumComps == 1 && d->NumComps > 1) {
-    // Non-interleaved: every block of the component is an MCU of its own.
-    JPEG_COMPONENT *c = d->apScanComp[0];
-    for (int by = 0; by < c->BlocksH; by++) {
-      for (int bx = 0; bx < c->BlocksW; bx++, mcu++) {
-        if (restart && mcu && mcu % restart == 0 && _ProcessRestart(d, nextRst++)) return -1;
-        if (_DecodeBlock(d, kind, c, _BlockAt(c, bx, by))) return -1;
-        if (d->NumBits < d->PadBits) return -1;
-      }
-    }
-    return 0;
+static int _StartScan(JPEG_DECODER *d, JPEG_READER *r, JPEG_SCAN *s) {
+  r->pData = d->pData;
+  r->NumBytes = d->NumBytes;
+  r->Pos = s->DataPos;
+  r->Ss = s->Ss;
+  r->Se = s->Se;
+  r->Al = s->Al;
+  _ResetReader(r);
+  for (int i = 0; i < s->NumComps; i++) {
+    // Definitions were checked when they were read; a scan builds only what it uses.
+    if (s->apDcSpec[i]) JPEG__BuildHuffTable(&r->aDc[i], s->apDcSpec[i]);
+    if (s->apAcSpec[i]) JPEG__BuildHuffTable(&r->aAc[i], s->apAcSpec[i]);
   }
+  return 0;
+}
+
+// Non-interleaved: every block of the component is an MCU of its own.
+static int _DecodeComponentScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
+  JPEG_READER *r = &w->Reader;
+  JPEG_COMPONENT *c = &d->aComp[s->aComp[0]];
+  int restart = s->RestartInterval, nextRst = 0;
+  long mcu = 0;
+  for (int by = 0; by < c->BlocksH; by++) {
+    for (int bx = 0; bx < c->BlocksW; bx++, mcu++) {
+      if (restart && mcu && mcu % restart == 0 && _ProcessRestart(r, s, nextRst++)) return -1;
+      if (_DecodeBlock(r, s->Kind, 0, _BlockAt(c, bx, by))) return _BadData(s, r);
+      if (r->NumBits < r->PadBits) return _BadData(s, r);
+    }
+    if ((by + 1) % c->v == 0 && by + 1 < c->BlocksH) JPEG__ScanProgress(d, w, s, (by + 1) / c->v);
+  }
+  return 0;
+}
+
+int JPEG__DecodeScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
+  JPEG_READER *r = &w->Reader;
+  _StartScan(d, r, s);
+  if (s->NumComps == 1 && d->NumComps > 1) return _DecodeComponentScan(d, w, s);
+  int restart = s->RestartInterval, nextRst = 0;
+  long mcu = 0;
   for (int my = 0; my < d->McusY; my++) {
+    if (d->Streamed) JPEG__AwaitSlot(d, w, my);
     for (int mx = 0; mx < d->McusX; mx++, mcu++) {
-      if (restart && mcu && mcu % restart == 0 && _ProcessRestart(d, nextRst++)) return -1;
-      for (int i = 0; i < d->ScanNumComps; i++) {
-        JPEG_COMPONENT *c = d->apScanComp[i];
+      if (restart && mcu && mcu % restart == 0 && _ProcessRestart(r, s, nextRst++)) return -1;
+      for (int i = 0; i < s->NumComps; i++) {
+        const JPEG_COMPONENT *c = &d->aComp[s->aComp[i]];
         for (int y = 0; y < c->v; y++) {
           for (int x = 0; x < c->h; x++) {
             int16_t *pBlock = _BlockAt(c, mx * c->h + x, my * c->v + y);
-            if (_DecodeBlock(d, kind, c, pBlock)) return -1;
+            if (_DecodeBlock(r, s->Kind, i, pBlock)) return _BadData(s, r);
           }
         }
       }
-      if (d->NumBits < d->PadBits) return -1;
+      if (r->NumBits < r->PadBits) return _BadData(s, r);
     }
-    if (d->Streamed) {
-      JPEG__OutputMcuRow(d, my);
-      for (int i = 0; i < d->NumComps; i++) {
-        const JPEG_COMPONENT *c = &d->aComp[i];
-        std::memset(c->pCoef, 0, size_t(c->StoreW) * size_t(c->StoreH) * 64 * sizeof(int16_t));
-      }
-    }
+    if (my + 1 < d->McusY) JPEG__ScanProgress(d, w, s, my + 1);
   }
   return 0;
 }

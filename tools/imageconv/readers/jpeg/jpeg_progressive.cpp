@@ -2,32 +2,32 @@
 // refinement scans with end-of-band runs. Coefficients accumulate in the component store.
 #include "jpeg_private.h"
 
-int JPEG__DecodeDcFirst(JPEG_DECODER *d, JPEG_COMPONENT *c, int16_t *pBlock) {
-  int s = JPEG__DecodeSymbol(d, &d->aHuff[c->iDc]);
+int JPEG__DecodeDcFirst(JPEG_READER *d, int i, int16_t *pBlock) {
+  int s = JPEG__DecodeSymbol(d, &d->aDc[i]);
   if (s < 0) return -1;
   int diff = s ? JPEG__Extend(JPEG__GetBits(d, s), s) : 0;
-  c->DcPred = int16_t(uint16_t(c->DcPred + diff));
-  pBlock[0] = int16_t(uint16_t(c->DcPred * (1 << d->Al)));
+  d->aDcPred[i] = int16_t(uint16_t(d->aDcPred[i] + diff));
+  pBlock[0] = int16_t(uint16_t(d->aDcPred[i] * (1 << d->Al)));
   return 0;
 }
 
-int JPEG__DecodeDcRefine(JPEG_DECODER *d, int16_t *pBlock) {
+int JPEG__DecodeDcRefine(JPEG_READER *d, int16_t *pBlock) {
   if (JPEG__GetBit(d)) pBlock[0] = int16_t(pBlock[0] | (1 << d->Al));
   return 0;
 }
 
-static int _StartEobRun(JPEG_DECODER *d, int r) {
+static int _StartEobRun(JPEG_READER *d, int r) {
   int run = 1 << r;
   if (r) run += JPEG__GetBits(d, r);
   return run;
 }
 
-int JPEG__DecodeAcFirst(JPEG_DECODER *d, JPEG_COMPONENT *c, int16_t *pBlock) {
+int JPEG__DecodeAcFirst(JPEG_READER *d, int16_t *pBlock) {
   if (d->EobRun > 0) {
     d->EobRun--;
     return 0;
   }
-  const JPEG_HUFF_TABLE *t = &d->aHuff[4 + c->iAc];
+  const JPEG_HUFF_TABLE *t = &d->aAc[0];
   for (int k = d->Ss; k <= d->Se; k++) {
     int rs = JPEG__DecodeSymbol(d, t);
     if (rs < 0) return -1;
@@ -47,15 +47,15 @@ int JPEG__DecodeAcFirst(JPEG_DECODER *d, JPEG_COMPONENT *c, int16_t *pBlock) {
 }
 
 // Adds the correction bit of an already non-zero coefficient.
-static inline void _Refine(JPEG_DECODER *d, int16_t *pCoef, int p1) {
+static inline void _Refine(JPEG_READER *d, int16_t *pCoef, int p1) {
   if (JPEG__GetBit(d) && (*pCoef & p1) == 0) {
     *pCoef = int16_t(*pCoef >= 0 ? *pCoef + p1 : *pCoef - p1);
   }
 }
 
-int JPEG__DecodeAcRefine(JPEG_DECODER *d, JPEG_COMPONENT *c, int16_t *pBlock) {
+int JPEG__DecodeAcRefine(JPEG_READER *d, int16_t *pBlock) {
   const int p1 = 1 << d->Al;
-  const JPEG_HUFF_TABLE *t = &d->aHuff[4 + c->iAc];
+  const JPEG_HUFF_TABLE *t = &d->aAc[0];
   int k = d->Ss;
   if (d->EobRun == 0) {
     for (; k <= d->Se; k++) {
