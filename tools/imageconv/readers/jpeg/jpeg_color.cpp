@@ -174,7 +174,14 @@ static void _IdctMcuRow(JPEG_DECODER *d, JPEG_WORKER *w, int McuRow) {
       const int16_t *pBlock = pRow;
       uint8_t *pOut = w->apPlane[i] + size_t(by) * 8 * size_t(stride);
       for (int bx = 0; bx < blocksX; bx++, pBlock += 64, pOut += 8) {
-        JPEG__Idct(pBlock, c->aQuant, pOut, stride);
+        if (d->Progressive) {
+          // Progressive scans keep the coefficients in zig-zag order.
+          int16_t natural[64];
+          for (int k = 0; k < 64; k++) natural[JPEG__aNatural[k]] = pBlock[k];
+          JPEG__Idct(natural, c->aQuant, pOut, stride);
+        } else {
+          JPEG__Idct(pBlock, c->aQuant, pOut, stride);
+        }
       }
       // A ring slot is filled again by the next MCU row that maps to it; the entropy
       // decoder writes only the non-zero coefficients.

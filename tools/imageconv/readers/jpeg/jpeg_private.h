@@ -83,6 +83,18 @@ enum { JPEG_SCAN_WAITING, JPEG_SCAN_RUNNING, JPEG_SCAN_DONE, JPEG_SCAN_FAILED };
 
 struct JPEG_DECODER;
 
+// The bit reader's state. Hot loops keep a copy in a local variable of this type, which
+// the compiler can hold in registers; the reader functions below take either.
+struct JPEG_BITS {
+  const uint8_t *pData;
+  size_t NumBytes;
+  size_t Pos;
+  uint64_t Bits;  // left-aligned
+  int NumBits;
+  int PadBits;  // zero bits appended after the data of the segment ran out
+  int MarkerHit;
+};
+
 // Entropy decoding state of the scan a thread is working on.
 struct JPEG_READER {
   const uint8_t *pData;
@@ -194,10 +206,22 @@ void JPEG__InitColor(JPEG_DECODER *d);
 // writes its pixel rows to the record; a streamed ring slot is cleared for reuse.
 void JPEG__OutputMcuRow(JPEG_DECODER *d, JPEG_WORKER *w, int McuRow);
 
+static inline JPEG_BITS JPEG__TakeBits(const JPEG_READER *r) {
+  return JPEG_BITS{r->pData, r->NumBytes, r->Pos, r->Bits, r->NumBits, r->PadBits, r->MarkerHit};
+}
+static inline void JPEG__PutBits(JPEG_READER *r, const JPEG_BITS &b) {
+  r->Pos = b.Pos;
+  r->Bits = b.Bits;
+  r->NumBits = b.NumBits;
+  r->PadBits = b.PadBits;
+  r->MarkerHit = b.MarkerHit;
+}
+
 //---- Entropy-coded data reader ---------------------------------------------------------
 // Bytes are taken up to the next marker; 0xFF 0x00 stands for 0xFF. Past the end of the
 // segment zero bits are supplied and counted, so callers can tell an overrun.
-static inline void JPEG__FillBits(JPEG_READER *d) {
+template <class R>
+static inline void JPEG__FillBits(R *d) {
   // Fast path: the next 8 bytes hold no 0xFF, so as many as fit are plain data.
   if (!d->MarkerHit && d->Pos + 8 <= d->NumBytes && d->NumBits <= 55) {
     uint64_t x;
@@ -234,7 +258,8 @@ static inline void JPEG__FillBits(JPEG_READER *d) {
   }
 }
 
-static inline int JPEG__GetBits(JPEG_READER *d, int n) {  // 1 <= n <= 16
+template <class R>
+static inline int JPEG__GetBits(R *d, int n) {  // 1 <= n <= 16
   if (d->NumBits < n) JPEG__FillBits(d);
   uint32_t v = uint32_t(d->Bits >> (64 - n));
   d->Bits <<= n;
@@ -242,7 +267,8 @@ static inline int JPEG__GetBits(JPEG_READER *d, int n) {  // 1 <= n <= 16
   return int(v);
 }
 
-static inline int JPEG__GetBit(JPEG_READER *d) {
+template <class R>
+static inline int JPEG__GetBit(R *d) {
   if (d->NumBits < 1) JPEG__FillBits(d);
   int v = int(d->Bits >> 63);
   d->Bits <<= 1;
@@ -254,7 +280,8 @@ static inline int JPEG__GetBit(JPEG_READER *d) {
 static inline int JPEG__Extend(int v, int n) { return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v; }
 
 // Returns the next Huffman symbol, or -1 when no code of up to 16 bits matches.
-static inline int JPEG__DecodeSymbol(JPEG_READER *d, const JPEG_HUFF_TABLE *t) {
+template <class R>
+static inline int JPEG__DecodeSymbol(R *d, const JPEG_HUFF_TABLE *t) {
   if (d->NumBits < 16) JPEG__FillBits(d);
   unsigned e = t->aLookup[d->Bits >> (64 - JPEG_LOOKUP_BITS)];
   if (e) {
