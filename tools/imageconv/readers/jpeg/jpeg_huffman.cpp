@@ -44,14 +44,15 @@ int JPEG__BuildHuffTable(JPEG_HUFF_TABLE *t, const uint8_t *pSpec) {
   return 0;
 }
 
-int JPEG__DecodeBlockSequential(JPEG_READER *d, int i, int16_t *pBlock) {
-  int s = JPEG__DecodeSymbol(d, &d->aDc[i]);
+// One block of a sequential scan; the bit reader is a local copy in the callers' loops.
+static inline int _SequentialBlock(JPEG_BITS *d, const JPEG_HUFF_TABLE *dc,
+                                   const JPEG_HUFF_TABLE *ac, int *pPred, int16_t *pBlock) {
+  int s = JPEG__DecodeSymbol(d, dc);
   if (s < 0) return -1;
   int diff = s ? JPEG__Extend(JPEG__GetBits(d, s), s) : 0;
   // The prediction wraps like the 16-bit coefficient it becomes.
-  d->aDcPred[i] = int16_t(uint16_t(d->aDcPred[i] + diff));
-  pBlock[0] = int16_t(d->aDcPred[i]);
-  const JPEG_HUFF_TABLE *ac = &d->aAc[i];
+  *pPred = int16_t(uint16_t(*pPred + diff));
+  pBlock[0] = int16_t(*pPred);
   for (int k = 1; k < 64; k++) {
     if (d->NumBits < 16) JPEG__FillBits(d);
     int32_t fast = ac->aFastAc[d->Bits >> (64 - JPEG_LOOKUP_BITS)];
@@ -76,6 +77,13 @@ int JPEG__DecodeBlockSequential(JPEG_READER *d, int i, int16_t *pBlock) {
     }
   }
   return 0;
+}
+
+int JPEG__DecodeBlockSequential(JPEG_READER *d, int i, int16_t *pBlock) {
+  JPEG_BITS b = JPEG__TakeBits(d);
+  int result = _SequentialBlock(&b, &d->aDc[i], &d->aAc[i], &d->aDcPred[i], pBlock);
+  JPEG__PutBits(d, b);
+  return result;
 }
 
 /*---- Restart markers ----*/
@@ -177,10 +185,52 @@ static int _DecodeComponentScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
   return 0;
 }
 
+// Interleaved sequential scans, the bulk of all files: the bit reader stays in a local
+// variable for a whole MCU row.
+static int _DecodeSequentialScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
+  JPEG_READER *r = &w->Reader;
+  int restart = s->RestartInterval, nextRst = 0;
+  long mcu = 0;
+  for (int my = 0; my < d->McusY; my++) {
+    if (d->Streamed) JPEG__AwaitSlot(d, w, my);
+    int16_t *apRow[JPEG_MAX_COMPS];
+    for (int i = 0; i < s->NumComps; i++) {
+      const JPEG_COMPONENT *c = &d->aComp[s->aComp[i]];
+      apRow[i] = c->pCoef + size_t((my * c->v) % c->StoreH) * size_t(c->StoreW) * 64;
+    }
+    JPEG_BITS b = JPEG__TakeBits(r);
+    for (int mx = 0; mx < d->McusX; mx++, mcu++) {
+      if (restart && mcu && mcu % restart == 0) {
+        JPEG__PutBits(r, b);
+        if (_ProcessRestart(r, s, nextRst++)) return -1;
+        b = JPEG__TakeBits(r);
+      }
+      for (int i = 0; i < s->NumComps; i++) {
+        const JPEG_COMPONENT *c = &d->aComp[s->aComp[i]];
+        int16_t *pMcu = apRow[i] + size_t(mx * c->h) * 64;
+        for (int y = 0; y < c->v; y++) {
+          for (int x = 0; x < c->h; x++) {
+            int16_t *pBlock = pMcu + (size_t(y) * size_t(c->StoreW) + size_t(x)) * 64;
+            if (_SequentialBlock(&b, &r->aDc[i], &r->aAc[i], &r->aDcPred[i], pBlock) ||
+                b.NumBits < b.PadBits) {
+              JPEG__PutBits(r, b);
+              return _BadData(s, r);
+            }
+          }
+        }
+      }
+    }
+    JPEG__PutBits(r, b);
+    if (my + 1 < d->McusY) JPEG__ScanProgress(d, w, s, my + 1);
+  }
+  return 0;
+}
+
 int JPEG__DecodeScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
   JPEG_READER *r = &w->Reader;
   _StartScan(d, r, s);
   if (s->NumComps == 1 && d->NumComps > 1) return _DecodeComponentScan(d, w, s);
+  if (s->Kind == JPEG_KIND_SEQUENTIAL) return _DecodeSequentialScan(d, w, s);
   int restart = s->RestartInterval, nextRst = 0;
   long mcu = 0;
   for (int my = 0; my < d->McusY; my++) {
