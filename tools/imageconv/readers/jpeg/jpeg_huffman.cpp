@@ -80,23 +80,21 @@ static inline int _SequentialBlock(JPEG_BITS *d, const JPEG_HUFF_TABLE *dc,
 }
 
 int JPEG__DecodeBlockSequential(JPEG_READER *d, int i, int16_t *pBlock) {
-  JPEG_BITS b = JPEG__TakeBits(d);
-  int result = _SequentialBlock(&b, &d->aDc[i], &d->aAc[i], &d->aDcPred[i], pBlock);
-  JPEG__PutBits(d, b);
-  return result;
+  return _SequentialBlock(&d->Br, &d->aDc[i], &d->aAc[i], &d->aDcPred[i], pBlock);
 }
 
 /*---- Restart markers ----*/
 
 static void _ResetReader(JPEG_READER *r) {
-  r->Bits = 0;
-  r->NumBits = r->PadBits = r->MarkerHit = 0;
+  r->Br.Bits = 0;
+  r->Br.NumBits = r->Br.PadBits = r->Br.MarkerHit = 0;
   r->EobRun = 0;
   for (int i = 0; i < JPEG_MAX_COMPS; i++) r->aDcPred[i] = 0;
 }
 
 // Called after every restart interval: the next marker must be RSTn with the expected n.
-static int _ProcessRestart(JPEG_READER *d, JPEG_SCAN *s, int Expected) {
+static int _ProcessRestart(JPEG_READER *r, JPEG_SCAN *s, int Expected) {
+  JPEG_BITS *d = &r->Br;
   if (d->NumBits < d->PadBits) {
     std::snprintf(s->acReason, sizeof s->acReason, "the image data is cut short");
     return -1;
@@ -120,7 +118,7 @@ static int _ProcessRestart(JPEG_READER *d, JPEG_SCAN *s, int Expected) {
     break;
   }
   d->Pos = p + 2;
-  _ResetReader(d);
+  _ResetReader(r);
   return 0;
 }
 
@@ -147,15 +145,15 @@ static int16_t *_BlockAt(const JPEG_COMPONENT *c, int bx, int by) {
 
 static int _BadData(JPEG_SCAN *s, const JPEG_READER *r) {
   std::snprintf(s->acReason, sizeof s->acReason,
-                r->NumBits < r->PadBits ? "the image data is cut short"
-                                        : "the image data holds an invalid Huffman code");
+                r->Br.NumBits < r->Br.PadBits ? "the image data is cut short"
+                                              : "the image data holds an invalid Huffman code");
   return -1;
 }
 
 static int _StartScan(JPEG_DECODER *d, JPEG_READER *r, JPEG_SCAN *s) {
-  r->pData = d->pData;
-  r->NumBytes = d->NumBytes;
-  r->Pos = s->DataPos;
+  r->Br.pData = d->pData;
+  r->Br.NumBytes = d->NumBytes;
+  r->Br.Pos = s->DataPos;
   r->Ss = s->Ss;
   r->Se = s->Se;
   r->Al = s->Al;
@@ -178,7 +176,7 @@ static int _DecodeComponentScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
     for (int bx = 0; bx < c->BlocksW; bx++, mcu++) {
       if (restart && mcu && mcu % restart == 0 && _ProcessRestart(r, s, nextRst++)) return -1;
       if (_DecodeBlock(r, s->Kind, 0, _BlockAt(c, bx, by))) return _BadData(s, r);
-      if (r->NumBits < r->PadBits) return _BadData(s, r);
+      if (r->Br.NumBits < r->Br.PadBits) return _BadData(s, r);
     }
     if ((by + 1) % c->v == 0 && by + 1 < c->BlocksH) JPEG__ScanProgress(d, w, s, (by + 1) / c->v);
   }
@@ -198,12 +196,12 @@ static int _DecodeSequentialScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) 
       const JPEG_COMPONENT *c = &d->aComp[s->aComp[i]];
       apRow[i] = c->pCoef + size_t((my * c->v) % c->StoreH) * size_t(c->StoreW) * 64;
     }
-    JPEG_BITS b = JPEG__TakeBits(r);
+    JPEG_BITS b = r->Br;
     for (int mx = 0; mx < d->McusX; mx++, mcu++) {
       if (restart && mcu && mcu % restart == 0) {
-        JPEG__PutBits(r, b);
+        r->Br = b;
         if (_ProcessRestart(r, s, nextRst++)) return -1;
-        b = JPEG__TakeBits(r);
+        b = r->Br;
       }
       for (int i = 0; i < s->NumComps; i++) {
         const JPEG_COMPONENT *c = &d->aComp[s->aComp[i]];
@@ -213,14 +211,14 @@ static int _DecodeSequentialScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) 
             int16_t *pBlock = pMcu + (size_t(y) * size_t(c->StoreW) + size_t(x)) * 64;
             if (_SequentialBlock(&b, &r->aDc[i], &r->aAc[i], &r->aDcPred[i], pBlock) ||
                 b.NumBits < b.PadBits) {
-              JPEG__PutBits(r, b);
+              r->Br = b;
               return _BadData(s, r);
             }
           }
         }
       }
     }
-    JPEG__PutBits(r, b);
+    r->Br = b;
     if (my + 1 < d->McusY) JPEG__ScanProgress(d, w, s, my + 1);
   }
   return 0;
@@ -246,7 +244,7 @@ int JPEG__DecodeScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
           }
         }
       }
-      if (r->NumBits < r->PadBits) return _BadData(s, r);
+      if (r->Br.NumBits < r->Br.PadBits) return _BadData(s, r);
     }
     if (my + 1 < d->McusY) JPEG__ScanProgress(d, w, s, my + 1);
   }

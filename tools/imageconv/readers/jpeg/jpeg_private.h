@@ -83,8 +83,8 @@ enum { JPEG_SCAN_WAITING, JPEG_SCAN_RUNNING, JPEG_SCAN_DONE, JPEG_SCAN_FAILED };
 
 struct JPEG_DECODER;
 
-// The bit reader's state. Hot loops keep a copy in a local variable of this type, which
-// the compiler can hold in registers; the reader functions below take either.
+// The bit reader's state. Hot loops work on a copy in a local variable, which the compiler
+// can hold in registers, and store it back when they are done.
 struct JPEG_BITS {
   const uint8_t *pData;
   size_t NumBytes;
@@ -97,13 +97,7 @@ struct JPEG_BITS {
 
 // Entropy decoding state of the scan a thread is working on.
 struct JPEG_READER {
-  const uint8_t *pData;
-  size_t NumBytes;
-  size_t Pos;
-  uint64_t Bits;  // left-aligned
-  int NumBits;
-  int PadBits;  // zero bits appended after the data of the segment ran out
-  int MarkerHit;
+  JPEG_BITS Br;
   int EobRun;
   int Ss, Se, Al;
   int aDcPred[JPEG_MAX_COMPS];
@@ -206,22 +200,10 @@ void JPEG__InitColor(JPEG_DECODER *d);
 // writes its pixel rows to the record; a streamed ring slot is cleared for reuse.
 void JPEG__OutputMcuRow(JPEG_DECODER *d, JPEG_WORKER *w, int McuRow);
 
-static inline JPEG_BITS JPEG__TakeBits(const JPEG_READER *r) {
-  return JPEG_BITS{r->pData, r->NumBytes, r->Pos, r->Bits, r->NumBits, r->PadBits, r->MarkerHit};
-}
-static inline void JPEG__PutBits(JPEG_READER *r, const JPEG_BITS &b) {
-  r->Pos = b.Pos;
-  r->Bits = b.Bits;
-  r->NumBits = b.NumBits;
-  r->PadBits = b.PadBits;
-  r->MarkerHit = b.MarkerHit;
-}
-
 //---- Entropy-coded data reader ---------------------------------------------------------
 // Bytes are taken up to the next marker; 0xFF 0x00 stands for 0xFF. Past the end of the
 // segment zero bits are supplied and counted, so callers can tell an overrun.
-template <class R>
-static inline void JPEG__FillBits(R *d) {
+static inline void JPEG__FillBits(JPEG_BITS *d) {
   // Fast path: the next 8 bytes hold no 0xFF, so as many as fit are plain data.
   if (!d->MarkerHit && d->Pos + 8 <= d->NumBytes && d->NumBits <= 55) {
     uint64_t x;
@@ -258,8 +240,7 @@ static inline void JPEG__FillBits(R *d) {
   }
 }
 
-template <class R>
-static inline int JPEG__GetBits(R *d, int n) {  // 1 <= n <= 16
+static inline int JPEG__GetBits(JPEG_BITS *d, int n) {  // 1 <= n <= 16
   if (d->NumBits < n) JPEG__FillBits(d);
   uint32_t v = uint32_t(d->Bits >> (64 - n));
   d->Bits <<= n;
@@ -267,8 +248,7 @@ static inline int JPEG__GetBits(R *d, int n) {  // 1 <= n <= 16
   return int(v);
 }
 
-template <class R>
-static inline int JPEG__GetBit(R *d) {
+static inline int JPEG__GetBit(JPEG_BITS *d) {
   if (d->NumBits < 1) JPEG__FillBits(d);
   int v = int(d->Bits >> 63);
   d->Bits <<= 1;
@@ -280,8 +260,7 @@ static inline int JPEG__GetBit(R *d) {
 static inline int JPEG__Extend(int v, int n) { return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v; }
 
 // Returns the next Huffman symbol, or -1 when no code of up to 16 bits matches.
-template <class R>
-static inline int JPEG__DecodeSymbol(R *d, const JPEG_HUFF_TABLE *t) {
+static inline int JPEG__DecodeSymbol(JPEG_BITS *d, const JPEG_HUFF_TABLE *t) {
   if (d->NumBits < 16) JPEG__FillBits(d);
   unsigned e = t->aLookup[d->Bits >> (64 - JPEG_LOOKUP_BITS)];
   if (e) {

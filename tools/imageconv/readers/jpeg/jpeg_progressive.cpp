@@ -7,21 +7,20 @@
 #endif
 
 int JPEG__DecodeDcFirst(JPEG_READER *d, int i, int16_t *pBlock) {
-  int s = JPEG__DecodeSymbol(d, &d->aDc[i]);
+  int s = JPEG__DecodeSymbol(&d->Br, &d->aDc[i]);
   if (s < 0) return -1;
-  int diff = s ? JPEG__Extend(JPEG__GetBits(d, s), s) : 0;
+  int diff = s ? JPEG__Extend(JPEG__GetBits(&d->Br, s), s) : 0;
   d->aDcPred[i] = int16_t(uint16_t(d->aDcPred[i] + diff));
   pBlock[0] = int16_t(uint16_t(d->aDcPred[i] * (1 << d->Al)));
   return 0;
 }
 
 int JPEG__DecodeDcRefine(JPEG_READER *d, int16_t *pBlock) {
-  if (JPEG__GetBit(d)) pBlock[0] = int16_t(pBlock[0] | (1 << d->Al));
+  if (JPEG__GetBit(&d->Br)) pBlock[0] = int16_t(pBlock[0] | (1 << d->Al));
   return 0;
 }
 
-template <class R>
-static int _StartEobRun(R *d, int r) {
+static int _StartEobRun(JPEG_BITS *d, int r) {
   int run = 1 << r;
   if (r) run += JPEG__GetBits(d, r);
   return run;
@@ -37,7 +36,7 @@ int JPEG__DecodeAcFirst(JPEG_READER *r, int16_t *pBlock) {
     r->EobRun--;
     return 0;
   }
-  JPEG_BITS b = JPEG__TakeBits(r);
+  JPEG_BITS b = r->Br;
   const JPEG_HUFF_TABLE *t = &r->aAc[0];
   const int se = r->Se, al = r->Al;
   int result = 0;
@@ -59,7 +58,7 @@ int JPEG__DecodeAcFirst(JPEG_READER *r, int16_t *pBlock) {
       k += 15;
     }
   }
-  JPEG__PutBits(r, b);
+  r->Br = b;
   return result;
 }
 
@@ -106,13 +105,13 @@ int JPEG__DecodeAcRefine(JPEG_READER *r, int16_t *pBlock) {
   const JPEG_HUFF_TABLE *t = &r->aAc[0];
   const uint64_t band = se == 63 ? ~uint64_t(0) : (uint64_t(1) << (se + 1)) - 1;
   const uint64_t nz = _NonZero(pBlock) & band;
-  JPEG_BITS b = JPEG__TakeBits(r);
+  JPEG_BITS b = r->Br;
   int k = r->Ss;
   if (r->EobRun == 0) {
     for (; k <= se; k++) {
       int rs = JPEG__DecodeSymbol(&b, t);
       if (rs < 0) {
-        JPEG__PutBits(r, b);
+        r->Br = b;
         return -1;
       }
       int run = rs >> 4, s = rs & 15;
@@ -139,6 +138,6 @@ int JPEG__DecodeAcRefine(JPEG_READER *r, int16_t *pBlock) {
     if (k <= se) _RefineAll(&b, pBlock, nz & (~uint64_t(0) << k), p1);
     r->EobRun--;
   }
-  JPEG__PutBits(r, b);
+  r->Br = b;
   return 0;
 }
