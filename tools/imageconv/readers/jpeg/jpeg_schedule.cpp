@@ -155,7 +155,9 @@ int ThreadCount(const JPEG_DECODER *d) {
     int forced = std::atoi(e);
     if (forced >= 1 && forced < n) n = forced;
   }
-  // More threads than independent chains of work only wait.
+  // Small pictures take less time than starting a thread; more threads than independent
+  // chains of work only wait.
+  if (long(d->xSize) * long(d->ySize) < 65536) return 1;
   return std::min(n, d->Streamed ? 2 : 4);
 }
 

@@ -432,6 +432,23 @@ TEST_F(JpegTest, ThreadsGiveTheSameResultAsOne) {
   ASSERT_EQ(std::system(("jpegtran -progressive -outfile '" + prog + "' '" + base + "'").c_str()),
             0);
   files.push_back(ReadFile(prog));
+  // Scan scripts: sequential with one scan per component, and progressive by spectral
+  // selection only, with restarts, where scans of different components run side by side.
+  const char *scripts[] = {"0;\n1;\n2;\n",
+                           "0,1,2: 0-0, 0, 0;\n0: 1-9, 0, 0;\n2: 1-63, 0, 0;\n"
+                           "0: 10-63, 0, 0;\n1: 1-63, 0, 0;\n"};
+  std::string withRestarts = Cjpeg("-sample 2x1 -restart 3B", 420, 310, "tr.jpg");
+  for (const char *script : scripts) {
+    std::ofstream(Tmp("script.txt")) << script;
+    std::string out = Tmp("scripted.jpg");
+    ASSERT_EQ(std::system(("jpegtran -scans '" + Tmp("script.txt") + "' -restart 2B -outfile '" +
+                           out + "' '" + withRestarts + "'")
+                              .c_str()),
+              0);
+    Rgb ours = Decode(ReadFile(out)), ref = Djpeg(out);
+    EXPECT_TRUE(ours == ref) << FirstDifference(ours, ref) << " " << script;
+    files.push_back(ReadFile(out));
+  }
   const std::string root = std::string(TESTDATA_DIR) + "/jpeg/";
   for (const char *name :
        {"zune-image/non_interleaved_440_64x64.jpg", "zune-image/weird_sampling_2.jpeg",
