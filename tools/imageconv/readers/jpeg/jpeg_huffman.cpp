@@ -178,7 +178,7 @@ static int _DecodeComponentScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
       if (_DecodeBlock(r, s->Kind, 0, _BlockAt(c, bx, by))) return _BadData(s, r);
       if (r->Br.NumBits < r->Br.PadBits) return _BadData(s, r);
     }
-    if ((by + 1) % c->v == 0 && by + 1 < c->BlocksH) JPEG__ScanProgress(d, w, s, (by + 1) / c->v);
+    if ((by + 1) % c->v == 0 && by + 1 < c->BlocksH) JPEG__ScanProgress(d, s, (by + 1) / c->v);
   }
   return 0;
 }
@@ -219,7 +219,7 @@ static int _DecodeSequentialScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) 
       }
     }
     r->Br = b;
-    if (my + 1 < d->McusY) JPEG__ScanProgress(d, w, s, my + 1);
+    if (my + 1 < d->McusY) JPEG__ScanProgress(d, s, my + 1);
   }
   return 0;
 }
@@ -246,7 +246,7 @@ int JPEG__DecodeScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
       }
       if (r->Br.NumBits < r->Br.PadBits) return _BadData(s, r);
     }
-    if (my + 1 < d->McusY) JPEG__ScanProgress(d, w, s, my + 1);
+    if (my + 1 < d->McusY) JPEG__ScanProgress(d, s, my + 1);
   }
   return 0;
 }

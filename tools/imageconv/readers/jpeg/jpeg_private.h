@@ -184,7 +184,7 @@ int JPEG__DecodeAcRefine(JPEG_READER *r, int16_t *pBlock);
 // the first failing scan in file order.
 int JPEG__Run(JPEG_DECODER *d);
 // Called by a scan after each completed MCU row (rows = how many are complete now).
-void JPEG__ScanProgress(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s, int Rows);
+void JPEG__ScanProgress(JPEG_DECODER *d, JPEG_SCAN *s, int Rows);
 // A streamed scan calls this before it writes MCU row `Row`: returns once the ring slot of
 // that row has been transformed (helping with the transform when nobody else can).
 void JPEG__AwaitSlot(JPEG_DECODER *d, JPEG_WORKER *w, int Row);

@@ -3,10 +3,11 @@
 // Two kinds of work exist: decoding a scan (sequential inside, one thread) and transforming
 // an MCU row (any thread, once no scan will change its coefficients any more). Scans start
 // in file order as soon as no earlier unfinished scan writes the same coefficients, so the
-// independent scans of a progressive file run side by side; a streamed baseline scan hands
-// its rows to the other thread as it goes, and helps with them when that thread falls
-// behind. Every coefficient is written by the same scans in the same order whatever the
-// number of threads, so the pixels never depend on it.
+// independent scans of a progressive file run side by side. A streamed baseline scan hands
+// its rows to the other thread as it goes and transforms rows itself only when its ring of
+// coefficient rows is full; helping as soon as two rows waited measured slower. Every
+// coefficient is written by the same scans in the same order whatever the number of
+// threads, so the pixels never depend on it.
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
@@ -163,13 +164,11 @@ int ThreadCount(const JPEG_DECODER *d) {
 
 }  // namespace
 
-void JPEG__ScanProgress(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *sc, int Rows) {
+void JPEG__ScanProgress(JPEG_DECODER *d, JPEG_SCAN *sc, int Rows) {
   JPEG_SCHEDULE *s = d->pSchedule;
-  std::unique_lock<std::mutex> lk(s->Lock);
+  std::lock_guard<std::mutex> lk(s->Lock);
   sc->McuRowsDone = Rows;
   s->Changed.notify_all();
-  // When finished rows pile up, the other thread is behind: take one of them here.
-  if (d->Streamed && RowReady(d, s, s->NextRow + 1)) TransformRow(d, w, lk, s->NextRow++);
 }
 
 void JPEG__AwaitSlot(JPEG_DECODER *d, JPEG_WORKER *w, int Row) {
