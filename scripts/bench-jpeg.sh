@@ -6,6 +6,8 @@
 # time ratio ours / djpeg, with the load average, since other work on the machine skews it.
 #   scripts/bench-jpeg.sh [BUILD_DIR]      default: build/release (configured if missing)
 #   RUNS=N (default 31) pairs per file.
+#   BENCH_RT=1 times both decoders at real-time priority (root only), which shields the
+#   measurement from other work on a shared machine; the load average is printed either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -n "${1:-}" ]; then
@@ -37,7 +39,9 @@ for f in photo photo-prog; do
   echo "$f.jpg: pixels identical to djpeg"
 done
 rm -f "$tmp/ours.ppm" "$tmp/ref.ppm"
-/usr/bin/python3 - "$tool" "$tmp" "${RUNS:-31}" <<'PY'
+rt=()
+if [ "${BENCH_RT:-0}" = 1 ]; then rt=(chrt -f 50); fi
+"${rt[@]}" /usr/bin/python3 - "$tool" "$tmp" "${RUNS:-31}" <<'PY'
 import os, statistics, subprocess, sys, time
 tool, tmp, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 def wall(cmd):
