@@ -27,10 +27,10 @@ static int _StartEobRun(JPEG_BITS *d, int r) {
 }
 
 // AC coefficients of progressive images are kept in zig-zag order, so the refinement walks
-// run through memory in order; the transform puts them in natural order. Positions past 63
-// (runs that overshoot in corrupt data) land on 63, as in natural order.
-static inline int _Zz(int k) { return k < 63 ? k : 63; }
-
+// run through memory in order; the transform puts them in natural order. A scan writes only
+// inside its band: a run that overshoots it (corrupt data) loses its coefficient, where the
+// reference decoder would write past the band. Scans of other bands of the same component
+// may be decoded at the same time, so that write would race with them.
 int JPEG__DecodeAcFirst(JPEG_READER *r, int16_t *pBlock) {
   if (r->EobRun > 0) {
     r->EobRun--;
@@ -50,7 +50,7 @@ int JPEG__DecodeAcFirst(JPEG_READER *r, int16_t *pBlock) {
     if (s) {
       k += run;
       int v = JPEG__Extend(JPEG__GetBits(&b, s), s);
-      pBlock[_Zz(k)] = int16_t(uint16_t(v * (1 << al)));
+      if (k <= se) pBlock[k] = int16_t(uint16_t(v * (1 << al)));
     } else if (run < 15) {
       r->EobRun = _StartEobRun(&b, run) - 1;
       break;
@@ -69,23 +69,28 @@ static inline void _Refine(JPEG_BITS *b, int16_t *pCoef, int p1) {
   }
 }
 
-// Bit k set where coefficient k (zig-zag order) is non-zero.
-static inline uint64_t _NonZero(const int16_t *p) {
+// Bit k set where coefficient k (zig-zag order) of the band is non-zero. Only the band is
+// read: scans of other bands of the same block may be running on other threads.
 #ifdef __SSE2__
-  uint64_t zero = 0;
+// Sixteen coefficients from p[i] on: bits i to i + 15.
+static inline uint64_t _NonZero16(const int16_t *p, int i) {
   const __m128i z = _mm_setzero_si128();
-  for (int i = 0; i < 4; i++) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i + 8));
-    __m128i e = _mm_packs_epi16(_mm_cmpeq_epi16(a, z), _mm_cmpeq_epi16(b, z));
-    zero |= uint64_t(uint16_t(_mm_movemask_epi8(e))) << (16 * i);
-  }
-  return ~zero;
-#else
-  uint64_t m = 0;
-  for (int i = 0; i < 64; i++) m |= uint64_t(p[i] != 0) << i;
-  return m;
+  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 8));
+  __m128i e = _mm_packs_epi16(_mm_cmpeq_epi16(a, z), _mm_cmpeq_epi16(b, z));
+  return uint64_t(uint16_t(~_mm_movemask_epi8(e))) << i;
+}
 #endif
+
+static inline uint64_t _NonZero(const int16_t *p, int Ss, int Se) {
+#ifdef __SSE2__
+  if (Ss == 1 && Se == 63) {  // nearly every refinement scan; the last group overlaps
+    return _NonZero16(p, 1) | _NonZero16(p, 17) | _NonZero16(p, 33) | _NonZero16(p, 48);
+  }
+#endif
+  uint64_t m = 0;
+  for (int i = Ss; i <= Se; i++) m |= uint64_t(p[i] != 0) << i;
+  return m;
 }
 
 // Refines the non-zero coefficients whose bits are set in `Todo`, in order.
@@ -104,7 +109,7 @@ int JPEG__DecodeAcRefine(JPEG_READER *r, int16_t *pBlock) {
   const int se = r->Se;
   const JPEG_HUFF_TABLE *t = &r->aAc[0];
   const uint64_t band = se == 63 ? ~uint64_t(0) : (uint64_t(1) << (se + 1)) - 1;
-  const uint64_t nz = _NonZero(pBlock) & band;
+  const uint64_t nz = _NonZero(pBlock, r->Ss, se);
   JPEG_BITS b = r->Br;
   int k = r->Ss;
   if (r->EobRun == 0) {
@@ -131,7 +136,7 @@ int JPEG__DecodeAcRefine(JPEG_READER *r, int16_t *pBlock) {
       uint64_t before = stop >= 64 ? ~uint64_t(0) : (uint64_t(1) << stop) - 1;
       _RefineAll(&b, pBlock, nz & from & before, p1);
       k = stop;
-      if (value) pBlock[_Zz(k)] = int16_t(value);
+      if (value && k <= se) pBlock[k] = int16_t(value);
     }
   }
   if (r->EobRun > 0) {
