@@ -36,18 +36,20 @@ void FreeBuffers(JPEG_DECODER *d) {
   d->pScans = nullptr;
 }
 
-// The record of a large image is written once, front to back: large pages save most of
-// the page faults (measurable for photos of many megapixels). Only advice.
-void AdviseLargePages(CVT_BITMAP *p) {
+// The record of a large image is written once, front to back, and so is the coefficient
+// store of a progressive one: large pages save most of the page faults (measurable for
+// photos of many megapixels). Only advice.
+void AdviseLargePages(void *pData, size_t NumBytes) {
 #ifdef __linux__
   const uintptr_t kHuge = uintptr_t(2) << 20;
-  uintptr_t begin = reinterpret_cast<uintptr_t>(p->pData);
-  uintptr_t end = begin + size_t(p->BytesPerLine) * size_t(p->ySize);
+  uintptr_t begin = reinterpret_cast<uintptr_t>(pData);
+  uintptr_t end = begin + NumBytes;
   begin = (begin + kHuge - 1) & ~(kHuge - 1);
   end &= ~(kHuge - 1);
   if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 #else
-  (void)p;
+  (void)pData;
+  (void)NumBytes;
 #endif
 }
 
@@ -84,12 +86,13 @@ int SetUpOutput(JPEG_DECODER *d, const JPEG_SCAN *s) {
     c->StoreH = (d->Streamed ? d->RingRows : d->McusY) * c->v;
     size_t n = size_t(c->StoreW) * size_t(c->StoreH) * 64;
     c->pCoef = static_cast<int16_t *>(std::calloc(n, sizeof(int16_t)));
+    if (c->pCoef && !d->Streamed) AdviseLargePages(c->pCoef, n * sizeof(int16_t));
     d->aPlaneStride[i] = c->StoreW * 8;
     if (!c->pCoef) return JPEG__Fail(d, "not enough memory");
   }
   d->pBitmap = CvtBitmap_Create(d->xSize, d->ySize, 0);
   if (!d->pBitmap) return JPEG__Fail(d, "not enough memory");
-  AdviseLargePages(d->pBitmap);
+  AdviseLargePages(d->pBitmap->pData, size_t(d->pBitmap->BytesPerLine) * size_t(d->ySize));
   JPEG__InitColor(d);
   return 0;
 }
