@@ -34,14 +34,15 @@ namespace {
 
 constexpr int kLookahead = 64;  // scans considered for an early start
 
-bool Overlap(const JPEG_DECODER *d, const JPEG_SCAN *a, const JPEG_SCAN *b) {
+// Whether two scans write the same coefficients: a common component and overlapping bands
+// (AC scans read and write only inside their band, so other bands may run alongside).
+bool Overlap(const JPEG_SCAN *a, const JPEG_SCAN *b) {
   if (a->Se < b->Ss || b->Se < a->Ss) return false;
   for (int i = 0; i < a->NumComps; i++) {
     for (int j = 0; j < b->NumComps; j++) {
       if (a->aComp[i] == b->aComp[j]) return true;
     }
   }
-  (void)d;
   return false;
 }
 
@@ -64,7 +65,7 @@ JPEG_SCAN *StartableScan(JPEG_DECODER *d, JPEG_SCHEDULE *s) {
     if (sc->State != JPEG_SCAN_WAITING) continue;
     bool blocked = false;
     for (int i = s->FirstOpen; i < j && !blocked; i++) {
-      blocked = d->pScans[i].State != JPEG_SCAN_DONE && Overlap(d, &d->pScans[i], sc);
+      blocked = d->pScans[i].State != JPEG_SCAN_DONE && Overlap(&d->pScans[i], sc);
     }
     if (!blocked) return sc;
   }
@@ -162,6 +163,23 @@ int ThreadCount(const JPEG_DECODER *d) {
   return std::min(n, d->Streamed ? 2 : 4);
 }
 
+// Numbers the scans and marks those after which no scan codes any of their components;
+// returns how many are not final.
+int MarkFinalScans(JPEG_DECODER *d) {
+  unsigned later = 0;  // components coded by the scans after the current one
+  int numNonFinal = 0;
+  for (int i = d->NumScans - 1; i >= 0; i--) {
+    JPEG_SCAN *sc = &d->pScans[i];
+    unsigned mine = 0;
+    for (int a = 0; a < sc->NumComps; a++) mine |= 1u << sc->aComp[a];
+    sc->Index = i;
+    sc->Final = (mine & later) == 0;
+    numNonFinal += !sc->Final;
+    later |= mine;
+  }
+  return numNonFinal;
+}
+
 }  // namespace
 
 void JPEG__ScanProgress(JPEG_DECODER *d, JPEG_SCAN *sc, int Rows) {
@@ -186,19 +204,7 @@ void JPEG__AwaitSlot(JPEG_DECODER *d, JPEG_WORKER *w, int Row) {
 int JPEG__Run(JPEG_DECODER *d) {
   JPEG_SCHEDULE schedule;
   schedule.aRowDone.assign(size_t(d->McusY), 0);
-  for (int i = 0; i < d->NumScans; i++) {
-    JPEG_SCAN *sc = &d->pScans[i];
-    sc->Index = i;
-    sc->Final = 1;
-    for (int j = i + 1; j < d->NumScans && sc->Final; j++) {
-      for (int a = 0; a < sc->NumComps; a++) {
-        for (int b = 0; b < d->pScans[j].NumComps; b++) {
-          if (sc->aComp[a] == d->pScans[j].aComp[b]) sc->Final = 0;
-        }
-      }
-    }
-    if (!sc->Final) schedule.NonFinalOpen++;
-  }
+  schedule.NonFinalOpen = MarkFinalScans(d);
   d->pSchedule = &schedule;
   const int numThreads = ThreadCount(d);
   std::vector<JPEG_WORKER *> workers;
@@ -211,6 +217,7 @@ int JPEG__Run(JPEG_DECODER *d) {
   int result = -1;
   if (ok) {
     std::vector<std::thread> threads;
+    threads.reserve(workers.size());
     for (size_t i = 1; i < workers.size(); i++) {
       try {
         threads.emplace_back(Work, d, workers[i]);
