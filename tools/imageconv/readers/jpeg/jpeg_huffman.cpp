@@ -1,5 +1,6 @@
 // Huffman entropy decoding: decoding tables, sequential blocks, the MCU walk of a scan and
 // restart markers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -85,6 +86,8 @@ int JPEG__DecodeBlockSequential(JPEG_READER *d, int i, int16_t *pBlock) {
 
 /*---- Restart markers ----*/
 
+constexpr size_t kReasonSize = sizeof(JPEG_SCAN::aacReason[0]);
+
 static void _ResetReader(JPEG_READER *r) {
   r->Br.Bits = 0;
   r->Br.NumBits = r->Br.PadBits = r->Br.MarkerHit = 0;
@@ -93,10 +96,11 @@ static void _ResetReader(JPEG_READER *r) {
 }
 
 // Called after every restart interval: the next marker must be RSTn with the expected n.
-static int _ProcessRestart(JPEG_READER *r, JPEG_SCAN *s, int Expected) {
+static int _ProcessRestart(JPEG_READER *r, long Expected) {
   JPEG_BITS *d = &r->Br;
+  const int n = int(Expected & 7);
   if (d->NumBits < d->PadBits) {
-    std::snprintf(s->acReason, sizeof s->acReason, "the image data is cut short");
+    std::snprintf(r->pReason, kReasonSize, "the image data is cut short");
     return -1;
   }
   size_t limit = d->Pos + 2000;
@@ -104,15 +108,15 @@ static int _ProcessRestart(JPEG_READER *r, JPEG_SCAN *s, int Expected) {
   size_t p = d->Pos;
   for (;; p++) {
     if (p + 1 >= limit) {
-      std::snprintf(s->acReason, sizeof s->acReason, "restart marker %d is missing", Expected & 7);
+      std::snprintf(r->pReason, kReasonSize, "restart marker %d is missing", n);
       return -1;
     }
     if (d->pData[p] != 0xFF) continue;
     uint8_t m = d->pData[p + 1];
     if (m == 0 || m == 0xFF) continue;
-    if (m != 0xD0 + (Expected & 7)) {
-      std::snprintf(s->acReason, sizeof s->acReason,
-                    "restart marker %d expected, marker 0x%02X found", Expected & 7, m);
+    if (m != 0xD0 + n) {
+      std::snprintf(r->pReason, kReasonSize, "restart marker %d expected, marker 0x%02X found", n,
+                    m);
       return -1;
     }
     break;
@@ -143,66 +147,83 @@ static int16_t *_BlockAt(const JPEG_COMPONENT *c, int bx, int by) {
   return c->pCoef + (size_t(by % c->StoreH) * size_t(c->StoreW) + size_t(bx)) * 64;
 }
 
-static int _BadData(JPEG_SCAN *s, const JPEG_READER *r) {
-  std::snprintf(s->acReason, sizeof s->acReason,
+static int _BadData(const JPEG_READER *r) {
+  std::snprintf(r->pReason, kReasonSize,
                 r->Br.NumBits < r->Br.PadBits ? "the image data is cut short"
                                               : "the image data holds an invalid Huffman code");
   return -1;
 }
 
-static int _StartScan(JPEG_DECODER *d, JPEG_READER *r, JPEG_SCAN *s) {
+static void _StartScan(JPEG_DECODER *d, JPEG_READER *r, JPEG_SCAN *s, int Part) {
   r->Br.pData = d->pData;
   r->Br.NumBytes = d->NumBytes;
-  r->Br.Pos = s->DataPos;
+  r->Br.Pos = s->aPartPos[Part];
   r->Ss = s->Ss;
   r->Se = s->Se;
   r->Al = s->Al;
+  r->pReason = s->aacReason[Part];
   _ResetReader(r);
   for (int i = 0; i < s->NumComps; i++) {
     // Definitions were checked when they were read; a scan builds only what it uses.
     if (s->apDcSpec[i]) JPEG__BuildHuffTable(&r->aDc[i], s->apDcSpec[i]);
     if (s->apAcSpec[i]) JPEG__BuildHuffTable(&r->aAc[i], s->apAcSpec[i]);
   }
-  return 0;
 }
 
-// Non-interleaved: every block of the component is an MCU of its own.
-static int _DecodeComponentScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
-  JPEG_READER *r = &w->Reader;
-  JPEG_COMPONENT *c = &d->aComp[s->aComp[0]];
-  int restart = s->RestartInterval, nextRst = 0;
-  long mcu = 0;
-  for (int by = 0; by < c->BlocksH; by++) {
-    for (int bx = 0; bx < c->BlocksW; bx++, mcu++) {
-      if (restart && mcu && mcu % restart == 0 && _ProcessRestart(r, s, nextRst++)) return -1;
-      if (_DecodeBlock(r, s->Kind, 0, _BlockAt(c, bx, by))) return _BadData(s, r);
-      if (r->Br.NumBits < r->Br.PadBits) return _BadData(s, r);
-    }
-    if ((by + 1) % c->v == 0 && by + 1 < c->BlocksH) JPEG__ScanProgress(d, s, (by + 1) / c->v);
+// The restart marker before MCU `Mcu` of a part (not its first), and at the end of a part
+// the marker that starts the next one, which must stand where the marker walk saw it.
+static int _Boundary(JPEG_READER *r, const JPEG_SCAN *s, int Part, long Mcu) {
+  const long interval = s->RestartInterval;
+  if (!interval || Mcu % interval) return 0;
+  if (Mcu == s->aPartMcu[Part]) return 0;
+  if (_ProcessRestart(r, Mcu / interval - 1)) return -1;
+  if (Mcu == s->aPartMcu[Part + 1] && r->Br.Pos != s->aPartPos[Part + 1]) {
+    std::snprintf(r->pReason, kReasonSize, "restart marker %d is misplaced",
+                  int((Mcu / interval - 1) & 7));
+    return -1;
   }
   return 0;
 }
 
-// Interleaved sequential scans, the bulk of all files: the bit reader stays in a local
-// variable for a whole MCU row.
-static int _DecodeSequentialScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
+// The end of a part that another part follows: its closing restart marker.
+static int _EndPart(JPEG_READER *r, const JPEG_SCAN *s, int Part) {
+  if (Part + 1 == s->NumParts) return 0;
+  return _Boundary(r, s, Part, s->aPartMcu[Part + 1]);
+}
+
+// Non-interleaved: every block of the component is an MCU of its own.
+static int _DecodeComponentScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s, int Part) {
   JPEG_READER *r = &w->Reader;
-  int restart = s->RestartInterval, nextRst = 0;
-  long mcu = 0;
-  for (int my = 0; my < d->McusY; my++) {
+  const JPEG_COMPONENT *c = &d->aComp[s->aComp[0]];
+  for (long mcu = s->aPartMcu[Part]; mcu < s->aPartMcu[Part + 1]; mcu++) {
+    int by = int(mcu / c->BlocksW), bx = int(mcu % c->BlocksW);
+    if (_Boundary(r, s, Part, mcu)) return -1;
+    if (_DecodeBlock(r, s->Kind, 0, _BlockAt(c, bx, by))) return _BadData(r);
+    if (r->Br.NumBits < r->Br.PadBits) return _BadData(r);
+    if (s->NumParts == 1 && bx + 1 == c->BlocksW && (by + 1) % c->v == 0 && by + 1 < c->BlocksH) {
+      JPEG__ScanProgress(d, s, (by + 1) / c->v);
+    }
+  }
+  return _EndPart(r, s, Part);
+}
+
+// Interleaved sequential scans, the bulk of all files: the bit reader stays in a local
+// variable along an MCU row.
+static int _DecodeSequentialScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s, int Part) {
+  JPEG_READER *r = &w->Reader;
+  int16_t *apRow[JPEG_MAX_COMPS];
+  for (long mcu = s->aPartMcu[Part]; mcu < s->aPartMcu[Part + 1];) {
+    const int my = int(mcu / d->McusX);
     if (d->Streamed) JPEG__AwaitSlot(d, w, my);
-    int16_t *apRow[JPEG_MAX_COMPS];
     for (int i = 0; i < s->NumComps; i++) {
       const JPEG_COMPONENT *c = &d->aComp[s->aComp[i]];
       apRow[i] = c->pCoef + size_t((my * c->v) % c->StoreH) * size_t(c->StoreW) * 64;
     }
-    JPEG_BITS b = r->Br;
-    for (int mx = 0; mx < d->McusX; mx++, mcu++) {
-      if (restart && mcu && mcu % restart == 0) {
-        r->Br = b;
-        if (_ProcessRestart(r, s, nextRst++)) return -1;
-        b = r->Br;
-      }
+    const long rowEnd = std::min(long(my + 1) * d->McusX, s->aPartMcu[Part + 1]);
+    for (; mcu < rowEnd; mcu++) {
+      if (_Boundary(r, s, Part, mcu)) return -1;
+      JPEG_BITS b = r->Br;
+      const int mx = int(mcu % d->McusX);
       for (int i = 0; i < s->NumComps; i++) {
         const JPEG_COMPONENT *c = &d->aComp[s->aComp[i]];
         int16_t *pMcu = apRow[i] + size_t(mx * c->h) * 64;
@@ -212,41 +233,41 @@ static int _DecodeSequentialScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) 
             if (_SequentialBlock(&b, &r->aDc[i], &r->aAc[i], &r->aDcPred[i], pBlock) ||
                 b.NumBits < b.PadBits) {
               r->Br = b;
-              return _BadData(s, r);
+              return _BadData(r);
             }
           }
         }
       }
+      r->Br = b;
     }
-    r->Br = b;
-    if (my + 1 < d->McusY) JPEG__ScanProgress(d, s, my + 1);
+    if (s->NumParts == 1 && mcu % d->McusX == 0 && my + 1 < d->McusY) {
+      JPEG__ScanProgress(d, s, my + 1);
+    }
   }
-  return 0;
+  return _EndPart(r, s, Part);
 }
 
-int JPEG__DecodeScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s) {
+int JPEG__DecodeScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s, int Part) {
   JPEG_READER *r = &w->Reader;
-  _StartScan(d, r, s);
-  if (s->NumComps == 1 && d->NumComps > 1) return _DecodeComponentScan(d, w, s);
-  if (s->Kind == JPEG_KIND_SEQUENTIAL) return _DecodeSequentialScan(d, w, s);
-  int restart = s->RestartInterval, nextRst = 0;
-  long mcu = 0;
-  for (int my = 0; my < d->McusY; my++) {
-    if (d->Streamed) JPEG__AwaitSlot(d, w, my);
-    for (int mx = 0; mx < d->McusX; mx++, mcu++) {
-      if (restart && mcu && mcu % restart == 0 && _ProcessRestart(r, s, nextRst++)) return -1;
-      for (int i = 0; i < s->NumComps; i++) {
-        const JPEG_COMPONENT *c = &d->aComp[s->aComp[i]];
-        for (int y = 0; y < c->v; y++) {
-          for (int x = 0; x < c->h; x++) {
-            int16_t *pBlock = _BlockAt(c, mx * c->h + x, my * c->v + y);
-            if (_DecodeBlock(r, s->Kind, i, pBlock)) return _BadData(s, r);
-          }
+  _StartScan(d, r, s, Part);
+  if (s->NumComps == 1 && d->NumComps > 1) return _DecodeComponentScan(d, w, s, Part);
+  if (s->Kind == JPEG_KIND_SEQUENTIAL) return _DecodeSequentialScan(d, w, s, Part);
+  for (long mcu = s->aPartMcu[Part]; mcu < s->aPartMcu[Part + 1]; mcu++) {
+    const int my = int(mcu / d->McusX), mx = int(mcu % d->McusX);
+    if (_Boundary(r, s, Part, mcu)) return -1;
+    for (int i = 0; i < s->NumComps; i++) {
+      const JPEG_COMPONENT *c = &d->aComp[s->aComp[i]];
+      for (int y = 0; y < c->v; y++) {
+        for (int x = 0; x < c->h; x++) {
+          int16_t *pBlock = _BlockAt(c, mx * c->h + x, my * c->v + y);
+          if (_DecodeBlock(r, s->Kind, i, pBlock)) return _BadData(r);
         }
       }
-      if (r->Br.NumBits < r->Br.PadBits) return _BadData(s, r);
     }
-    if (my + 1 < d->McusY) JPEG__ScanProgress(d, s, my + 1);
+    if (r->Br.NumBits < r->Br.PadBits) return _BadData(r);
+    if (s->NumParts == 1 && mx + 1 == d->McusX && my + 1 < d->McusY) {
+      JPEG__ScanProgress(d, s, my + 1);
+    }
   }
-  return 0;
+  return _EndPart(r, s, Part);
 }

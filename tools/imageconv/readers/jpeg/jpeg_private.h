@@ -20,6 +20,7 @@ constexpr int JPEG_MAX_COMPS = 4;
 constexpr int JPEG_LOOKUP_BITS = 9;
 constexpr int JPEG_MAX_SCANS = 10000;  // far beyond any real file; bounds hostile ones
 constexpr int JPEG_RING_ROWS = 8;      // MCU rows of coefficients held by a streamed scan
+constexpr int JPEG_MAX_PARTS = 4;      // parts of one scan decoded side by side
 
 // Zig-zag position -> natural (row-major) position; 16 extra entries keep runs that
 // overshoot the block inside it, as the reference decoders do.
@@ -73,11 +74,18 @@ struct JPEG_SCAN {
   int Kind;
   int RestartInterval;
   size_t DataPos;  // first byte of the entropy-coded data
+  // Restart markers split the data of a buffered scan into parts that threads can decode
+  // side by side; the split depends on the file only, never on the number of threads.
+  int NumParts;
+  size_t aPartPos[JPEG_MAX_PARTS];    // first data byte of each part
+  long aPartMcu[JPEG_MAX_PARTS + 1];  // first MCU of each part, then the scan's MCU count
   // Written under the schedule's lock.
   int State;        // JPEG_SCAN_WAITING ... JPEG_SCAN_FAILED
   int Final;        // no later scan codes any of its components
   int McuRowsDone;  // MCU rows whose coefficients this scan has completed
-  char acReason[96];
+  int PartsTaken, PartsDone;
+  int FailedPart;                      // the first part that failed, -1 while none has
+  char aacReason[JPEG_MAX_PARTS][96];  // per part, written by the thread that decodes it
 };
 enum { JPEG_SCAN_WAITING, JPEG_SCAN_RUNNING, JPEG_SCAN_DONE, JPEG_SCAN_FAILED };
 
@@ -100,6 +108,7 @@ struct JPEG_READER {
   JPEG_BITS Br;
   int EobRun;
   int Ss, Se, Al;
+  char *pReason;  // where a failure of the current part is explained (96 bytes)
   int aDcPred[JPEG_MAX_COMPS];
   JPEG_HUFF_TABLE aDc[JPEG_MAX_COMPS], aAc[JPEG_MAX_COMPS];  // per scan component
 };
@@ -169,9 +178,10 @@ int JPEG__SkipSegment(JPEG_DECODER *d);
 // Builds the decoding tables from a definition (16 counts, then the symbols); -1 when the
 // codes do not fit their lengths.
 int JPEG__BuildHuffTable(JPEG_HUFF_TABLE *t, const uint8_t *pSpec);
-// Decodes the entropy-coded data of scan `s` into the coefficient store, reporting every
-// completed MCU row to the schedule. Returns 0, or -1 with the reason in s->acReason.
-int JPEG__DecodeScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s);
+// Decodes part `Part` of the entropy-coded data of scan `s` into the coefficient store; a
+// scan of one part reports every completed MCU row to the schedule. Returns 0, or -1 with
+// the reason in s->aacReason[Part].
+int JPEG__DecodeScan(JPEG_DECODER *d, JPEG_WORKER *w, JPEG_SCAN *s, int Part);
 int JPEG__DecodeBlockSequential(JPEG_READER *r, int i, int16_t *pBlock);
 int JPEG__DecodeDcFirst(JPEG_READER *r, int i, int16_t *pBlock);
 int JPEG__DecodeDcRefine(JPEG_READER *r, int16_t *pBlock);

@@ -111,27 +111,56 @@ int NextMarker(JPEG_DECODER *d) {
 }
 
 // Moves past the entropy-coded data of a scan: to the first marker that is not a
-// restart marker.
-void SkipScanData(JPEG_DECODER *d) {
+// restart marker. Counts the restart markers as long as they come numbered in sequence
+// (-1 once one did not) and notes where the data after the ones the scan's parts start
+// behind begins.
+long SkipScanData(JPEG_DECODER *d, JPEG_SCAN *s) {
   size_t p = d->Pos;
+  long count = 0;
+  int part = 1;
   for (;;) {
     const void *q = std::memchr(d->pData + p, 0xFF, d->NumBytes - p);
-    if (!q) {
+    if (!q || size_t(static_cast<const uint8_t *>(q) - d->pData) + 1 >= d->NumBytes) {
       d->Pos = d->NumBytes;
-      return;
+      return count;
     }
     p = size_t(static_cast<const uint8_t *>(q) - d->pData);
-    if (p + 1 >= d->NumBytes) {
-      d->Pos = d->NumBytes;
-      return;
-    }
     uint8_t m = d->pData[p + 1];
-    if (m != 0 && m != 0xFF && (m < 0xD0 || m > 0xD7)) {
+    if (m >= 0xD0 && m <= 0xD7) {
+      if (count >= 0 && m == 0xD0 + (count & 7)) {
+        count++;
+        // Part `part` starts after the restart marker that ends the interval before it.
+        if (part < s->NumParts && count * s->RestartInterval == s->aPartMcu[part]) {
+          s->aPartPos[part++] = p + 2;
+        }
+      } else {
+        count = -1;
+      }
+    } else if (m != 0 && m != 0xFF) {
       d->Pos = p;
-      return;
+      return count;
     }
     p++;
   }
+}
+
+// Plans the parts of a scan: whole restart intervals, for a buffered scan that has them.
+void PlanParts(const JPEG_DECODER *d, JPEG_SCAN *s) {
+  long mcus = long(d->McusX) * d->McusY;
+  if (s->NumComps == 1 && d->NumComps > 1) {
+    const JPEG_COMPONENT *c = &d->aComp[s->aComp[0]];
+    mcus = long(c->BlocksW) * c->BlocksH;
+  }
+  s->NumParts = 1;
+  s->aPartPos[0] = s->DataPos;
+  s->aPartMcu[0] = 0;
+  s->aPartMcu[1] = mcus;
+  const long interval = s->RestartInterval;
+  if (!interval || d->Streamed) return;
+  const long intervals = (mcus + interval - 1) / interval;
+  s->NumParts = int(std::min<long>(JPEG_MAX_PARTS, intervals));
+  for (int p = 1; p < s->NumParts; p++) s->aPartMcu[p] = intervals * p / s->NumParts * interval;
+  s->aPartMcu[s->NumParts] = mcus;
 }
 
 // Notes a scan for decoding once the whole file has been walked.
@@ -161,7 +190,15 @@ int NoteScan(JPEG_DECODER *d) {
   }
   s->DataPos = d->Pos;
   d->NumScans++;
-  SkipScanData(d);
+  PlanParts(d, s);
+  const long found = SkipScanData(d, s);
+  // Parts only where the markers are exactly those the MCUs call for; decoding checks each
+  // boundary again. Otherwise the scan is decoded in one piece and fails where it should.
+  const long mcus = s->aPartMcu[s->NumParts];
+  if (s->NumParts > 1 && found != (mcus - 1) / s->RestartInterval) {
+    s->NumParts = 1;
+    s->aPartMcu[1] = mcus;
+  }
   return 0;
 }
 

@@ -56,13 +56,13 @@ bool RowReady(const JPEG_DECODER *d, const JPEG_SCHEDULE *s, int Row) {
   return true;
 }
 
-// The first waiting scan that may start now, or nullptr.
+// The first scan with a part left that may start now, or nullptr.
 JPEG_SCAN *StartableScan(JPEG_DECODER *d, JPEG_SCHEDULE *s) {
   int end = std::min(d->NumScans, s->FirstOpen + kLookahead);
   if (s->FirstFailed >= 0) end = std::min(end, s->FirstFailed);
   for (int j = s->FirstOpen; j < end; j++) {
     JPEG_SCAN *sc = &d->pScans[j];
-    if (sc->State != JPEG_SCAN_WAITING) continue;
+    if (sc->PartsTaken == sc->NumParts) continue;
     bool blocked = false;
     for (int i = s->FirstOpen; i < j && !blocked; i++) {
       blocked = d->pScans[i].State != JPEG_SCAN_DONE && Overlap(&d->pScans[i], sc);
@@ -82,13 +82,17 @@ void TransformRow(JPEG_DECODER *d, JPEG_WORKER *w, std::unique_lock<std::mutex> 
   s->Changed.notify_all();
 }
 
-void FinishScan(JPEG_DECODER *d, JPEG_SCAN *sc, int Result) {
+// A failed part ends its scan: parts not taken yet all come later in the data, and only the
+// first failure in file order is reported, so they are not needed.
+void FinishPart(JPEG_DECODER *d, JPEG_SCAN *sc, int Part, int Result) {
   JPEG_SCHEDULE *s = d->pSchedule;
   s->Running--;
   if (Result) {
     sc->State = JPEG_SCAN_FAILED;
+    sc->PartsTaken = sc->NumParts;
+    if (sc->FailedPart < 0 || Part < sc->FailedPart) sc->FailedPart = Part;
     if (s->FirstFailed < 0 || sc->Index < s->FirstFailed) s->FirstFailed = sc->Index;
-  } else {
+  } else if (++sc->PartsDone == sc->NumParts) {
     sc->State = JPEG_SCAN_DONE;
     sc->McuRowsDone = d->McusY;
     if (!sc->Final) s->NonFinalOpen--;
@@ -106,12 +110,13 @@ void Work(JPEG_DECODER *d, JPEG_WORKER *w) {
   for (;;) {
     JPEG_SCAN *sc = StartableScan(d, s);
     if (sc) {
+      const int part = sc->PartsTaken++;
       sc->State = JPEG_SCAN_RUNNING;
       s->Running++;
       lk.unlock();
-      int result = JPEG__DecodeScan(d, w, sc);
+      int result = JPEG__DecodeScan(d, w, sc, part);
       lk.lock();
-      FinishScan(d, sc, result);
+      FinishPart(d, sc, part, result);
       continue;
     }
     if (s->FirstFailed >= 0) {
@@ -173,6 +178,7 @@ int MarkFinalScans(JPEG_DECODER *d) {
     unsigned mine = 0;
     for (int a = 0; a < sc->NumComps; a++) mine |= 1u << sc->aComp[a];
     sc->Index = i;
+    sc->FailedPart = -1;
     sc->Final = (mine & later) == 0;
     numNonFinal += !sc->Final;
     later |= mine;
@@ -228,7 +234,8 @@ int JPEG__Run(JPEG_DECODER *d) {
     Work(d, workers[0]);
     for (std::thread &t : threads) t.join();
     if (schedule.FirstFailed >= 0) {
-      JPEG__Fail(d, "%s", d->pScans[schedule.FirstFailed].acReason);
+      const JPEG_SCAN *sc = &d->pScans[schedule.FirstFailed];
+      JPEG__Fail(d, "%s", sc->aacReason[sc->FailedPart]);
     } else {
       result = 0;
     }

@@ -456,6 +456,34 @@ TEST_F(JpegTest, ThreadsGiveTheSameResultAsOne) {
     Bytes b = ReadFile(root + name);
     if (!b.empty()) files.push_back(b);
   }
+  // Progressive and multi-scan files with restart markers, whose scans are decoded in parts;
+  // also with a marker dropped, one misnumbered and garbage before one (which the reference
+  // decoder skips).
+  std::string progRst = Tmp("tpr.jpg"), seqRst = Tmp("tsr.jpg");
+  std::ofstream(Tmp("seq.txt")) << "0;\n1;\n2;\n";
+  ASSERT_EQ(std::system(("jpegtran -progressive -restart 1 -outfile '" + progRst + "' '" + base +
+                         "' && jpegtran -scans '" + Tmp("seq.txt") + "' -restart 3B -outfile '" +
+                         seqRst + "' '" + base + "'")
+                            .c_str()),
+            0);
+  for (const std::string &path : {progRst, seqRst}) {
+    Rgb ours = Decode(ReadFile(path)), ref = Djpeg(path);
+    EXPECT_TRUE(ours == ref) << FirstDifference(ours, ref) << " " << path;
+    const Bytes good = ReadFile(path);
+    files.push_back(good);
+    const size_t rst = FindMarker(good, 0xD3, FindMarker(good, 0xDA));
+    ASSERT_NE(rst, std::string::npos);
+    Bytes dropped = good, misnumbered = good, garbage = good;
+    dropped.erase(dropped.begin() + long(rst), dropped.begin() + long(rst + 2));
+    misnumbered.at(rst + 1) = 0xD5;
+    garbage.insert(garbage.begin() + long(rst), {0x12, 0x34, 0x56});
+    files.push_back(dropped);
+    files.push_back(misnumbered);
+    files.push_back(garbage);
+    WriteFile(Tmp("garbage.jpg"), garbage);
+    Rgb withGarbage = Decode(garbage), refGarbage = Djpeg(Tmp("garbage.jpg"));
+    EXPECT_TRUE(withGarbage == refGarbage) << FirstDifference(withGarbage, refGarbage);
+  }
   // Damage in the middle of a progressive file's scans, where several scans fail at once.
   for (size_t step : {size_t(97), size_t(1013)}) {
     Bytes damaged = ReadFile(prog);
@@ -474,7 +502,7 @@ TEST_F(JpegTest, ThreadsGiveTheSameResultAsOne) {
       EXPECT_TRUE(DecodeRaw(files[i]) == one) << one.substr(0, 80);
     refused += one.compare(0, 8, "refused:") == 0;
   }
-  EXPECT_LE(refused, 2);
+  EXPECT_LE(refused, 6);
 }
 
 // A progressive file holds the same coefficients as its baseline twin, so the pixels agree.
