@@ -5,7 +5,8 @@
 #  - a BDF of every Basic Multilingual Plane code (0x20-0xFFFD without surrogates, about
 #    63,000 glyphs drawn by FreeType from the same face) read, and read and written as C.
 # The writer's time is the difference of the two runs. Each run is repeated RUNS times
-# (default 3) and the fastest counts.
+# (default 3) and the fastest counts. Processor time (user + system) is printed next to the
+# wall time, which on a shared machine mostly measures the other processes.
 #   scripts/bench-fontread.sh            # uses build/release, building it if needed
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,17 +30,18 @@ fi
 FILE=${MATCH%%:*}
 INDEX=$(echo "$MATCH" | sed -n 's/.*index=\([0-9]*\).*/\1/p')
 
-best() {  # best wall time in seconds of RUNS runs of the command
-  local best="" t0 t1 t
+best() {  # "cpu wall" in seconds: the run of RUNS with the least processor time
+  local best="" wall="" r w u s c
   for _ in $(seq "$RUNS"); do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    r=$( { TIMEFORMAT='%R %U %S'; time "$@" >/dev/null 2>&1; } 2>&1 )
+    read -r w u s <<<"$r"
+    c=$(echo "$u + $s" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$c < $best" | bc -l)" = 1 ]; then best=$c wall=$w; fi
   done
-  printf '%.3f' "$best"
+  printf '%.3f %.3f' "$best" "$wall"
 }
+cpu() { echo "${1% *}"; }
+wall() { echo "${1#* }"; }
 
 export GLYPHMOLD_SETTINGS="$WORK/settings.ini"
 : >"$GLYPHMOLD_SETTINGS"
@@ -53,8 +55,9 @@ T_CBOTH=$(best "$G" cjk.c -saveascopy.c,C -exit)
 T_BREAD=$(best "$G" big.bdf -exit)
 T_BBOTH=$(best "$G" big.bdf -saveasbig.c,C -exit)
 GLYPHS=$(grep -c '^STARTCHAR' big.bdf)
-echo "glyphmold readers, whole process, best of $RUNS runs"
-printf 'C font, 21,000 CJK glyphs (%s MB):   read %6.3f s   write %6.3f s\n' \
-  "$(echo "$(stat -c %s cjk.c) / 1048576" | bc)" "$T_CREAD" "$(echo "$T_CBOTH - $T_CREAD" | bc -l)"
-printf 'BDF, %d glyphs (%s MB):         read %6.3f s   write C %6.3f s\n' "$GLYPHS" \
-  "$(echo "$(stat -c %s big.bdf) / 1048576" | bc)" "$T_BREAD" "$(echo "$T_BBOTH - $T_BREAD" | bc -l)"
+MB() { echo "$(stat -c %s "$1") / 1048576" | bc; }
+echo "glyphmold readers, whole process, best of $RUNS runs; processor seconds (wall seconds)"
+printf 'C font, 21,000 CJK glyphs (%s MB): read %6.3f (%6.3f)   write C %6.3f\n' "$(MB cjk.c)" \
+  "$(cpu "$T_CREAD")" "$(wall "$T_CREAD")" "$(echo "$(cpu "$T_CBOTH") - $(cpu "$T_CREAD")" | bc -l)"
+printf 'BDF, %d glyphs (%s MB):       read %6.3f (%6.3f)   write C %6.3f\n' "$GLYPHS" "$(MB big.bdf)" \
+  "$(cpu "$T_BREAD")" "$(wall "$T_BREAD")" "$(echo "$(cpu "$T_BBOTH") - $(cpu "$T_BREAD")" | bc -l)"
