@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "font_formats.h"
-#include "hostlib/atomic_file.h"
 
 namespace {
 
@@ -507,12 +506,5 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadC(const std::string &text) {
 }
 
 std::unique_ptr<FONT_CONTEXT> FONT_ReadCFile(const std::string &path) {
-  std::string data, error;
-  if (!hostlib::ReadFile(path, data, error)) {
-    FONT_ShowError("Could not open file!");
-    return nullptr;
-  }
-  std::unique_ptr<FONT_CONTEXT> font = FONT_ReadC(data);
-  if (font) font->fileName = path.substr(0, FONT_MAX_FILENAME);
-  return font;
+  return FONT_ReadFontFile(path, FONT_ReadC);
 }
