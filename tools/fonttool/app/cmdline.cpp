@@ -286,6 +286,44 @@ Outcome CmdSaveAs(GlyphApp &app, CmdArgs &a) {
   return Done(app.SaveAs(name, t - 1));
 }
 
+// CODE as a hexadecimal value, then a separator.
+bool ReadCode(CmdArgs &a, long long *code) { return a.GetHexValue(code) && a.CheckSeparator(','); }
+
+Outcome CmdCharEdit(GlyphApp &app, CmdArgs &a) {
+  long long code = 0, count = 1;
+  std::string op;
+  int o = 0;
+  if (!ReadCode(a, &code) || !a.GetString(&op, 200) || !(o = a.Lookup(op, FONT_EditOpNames)))
+    return Outcome::kReaderError;
+  if (a.Peek(',')) {
+    a.CheckSeparator(',');
+    if (!a.GetDecValue(&count)) return Outcome::kReaderError;
+    if (count < 1) {
+      app.ReportError("Illegal edit commandline parameter <CNT>. Needs to be >0");
+      return Outcome::kFailed;
+    }
+  }
+  return Done(app.EditChar(unsigned(code), o - 1, int(count > 1024 ? 1024 : count)));
+}
+
+Outcome CmdPixel(GlyphApp &app, CmdArgs &a) {
+  long long code = 0, x = 0, y = 0, value = 0;
+  if (!ReadCode(a, &code) || !a.GetDecValue(&x) || !a.CheckSeparator(',') || !a.GetDecValue(&y) ||
+      !a.CheckSeparator(',') || !a.GetDecValue(&value))
+    return Outcome::kReaderError;
+  if (x < 0 || y < 0 || x > 4096 || y > 4096 || value < -1 || value > 15) {
+    app.ReportError("The pixel or its value lies outside the character or the font type");
+    return Outcome::kFailed;
+  }
+  return Done(app.SetPixel(unsigned(code), int(x), int(y), int(value)));
+}
+
+Outcome CmdToggle(GlyphApp &app, CmdArgs &a) {
+  long long code = 0;
+  if (!a.GetHexValue(&code)) return Outcome::kReaderError;
+  return Done(app.ToggleChar(unsigned(code)));
+}
+
 Outcome CmdNoMessages(GlyphApp &app, CmdArgs &) {
   app.messagesSuppressed = true;
   return Outcome::kOk;
@@ -362,6 +400,14 @@ const Command *Commands() {
       {"?", CmdHelp, "\t\tShows this box\n"},
       {"savepattern", CmdSavePattern,
        "\t<FILENAME> Saves the enabled characters as a pattern file"},
+      {"charedit", CmdCharEdit,
+       "\t<CODE>,<OPERATION>[,<CNT>] An operation of the 'Edit' menu on one character\r\n"
+       "\t\t- CODE:\r\n\t\t\tHexadecimal character code\r\n\t\t- OPERATION:\r\n"
+       "\t\t\tINSERT_, DELETE_, SHIFT_, MOVE_ + RIGHT, LEFT, TOP/UP, BOTTOM/DOWN;\r\n"
+       "\t\t\tDIST_INCREASE, DIST_DECREASE, HEIGHT_INSERT_TOP, HEIGHT_INSERT_BOTTOM,\r\n"
+       "\t\t\tHEIGHT_DELETE_TOP, HEIGHT_DELETE_BOTTOM"},
+      {"pixel", CmdPixel, "\t\t<CODE>,<X>,<Y>,<VALUE> Sets a pixel of a character (-1: frame)"},
+      {"toggle", CmdToggle, "\t\t<CODE> Enables or disables one character"},
       {nullptr, nullptr, ""}};
   return kCommands;
 }

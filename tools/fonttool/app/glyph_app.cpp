@@ -178,6 +178,48 @@ bool GlyphApp::Edit(int op, int count) {
   return true;
 }
 
+// Selects `code` as the current character; false after a message when the font has no
+// such code.
+static bool Select(FONT_CONTEXT *font, unsigned code) {
+  if (code >= unsigned(16 * font->numBlocks)) {
+    FONT_ShowError("The character code is not part of the font");
+    return false;
+  }
+  FONT_SetCurrentChar(font, code);
+  return true;
+}
+
+bool GlyphApp::EditChar(unsigned code, int op, int count) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  return Select(font_.get(), code) && Edit(op, count);
+}
+
+bool GlyphApp::SetPixel(unsigned code, int x, int y, int value) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  if (!Select(font_.get(), code)) return false;
+  if (!FONT_PixelKey(font_.get(), FONT_PIXEL_SET, x, y, value)) {
+    ReportError("The pixel or its value lies outside the character or the font type");
+    return false;
+  }
+  return true;
+}
+
+bool GlyphApp::ToggleChar(unsigned code) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  if (!Select(font_.get(), code)) return false;
+  FONT_ToggleChar(font_.get());
+  return true;
+}
+
 bool GlyphApp::Merge(const std::string &path) {
   if (!font_) {
     ReportError("No font data");

@@ -67,6 +67,12 @@ class GlyphApp {
   bool EnableRange(unsigned first, unsigned last, bool on);
   // One operation of the Edit menu (FONT_EDIT_...) `count` times on the current character.
   bool Edit(int op, int count);
+  // The same on character `code` (which becomes the current character).
+  bool EditChar(unsigned code, int op, int count);
+  // A key of the character view on pixel (x, y) of `code`: the value set, with its log
+  // line; framed fonts recompute the frame.
+  bool SetPixel(unsigned code, int x, int y, int value);
+  bool ToggleChar(unsigned code);
   bool Merge(const std::string &path);
   bool ReadPattern(const std::string &path);
   bool SavePattern(const std::string &path);

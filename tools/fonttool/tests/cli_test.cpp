@@ -100,6 +100,9 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       {"negative enable", {"old.c", "-enable-5-7F,1"}, "", 1, "", "CMDLINE_GetHexValue: Negative values are not allowed\n", "", "", {}, {}, false},
       {"save pattern", {"old.c", "-savepatternp.txt", "-exit"}, "", 0, "", "", "", "", {"p.txt"}, {}, false},
       {"read pattern", {"-exit", "bdf.c", "-readpatternp.txt"}, "", 1, "", "", "are not part of the current font:\r\n\r\n0042", "", {}, {}, false},
+      {"character edits, pixels, toggling", {"t.bdf", "-charedit41,INSERT_LEFT,2", "-pixel41,0,0,1", "-toggle41", "-toggle41", "-saveasce.c,C", "-exit"}, "", 0, "", "", "", "", {"ce.c"}, {}, false},
+      {"unknown character operation", {"t.bdf", "-charedit41,FLIP"}, "", 1, "", "Illegal option: FLIP\n", "", "", {}, {}, false},
+      {"pixel outside the character", {"t.bdf", "-pixel41,9,0,1"}, "", 1, "", "The pixel or its value lies outside the character or the font type\n", "", "", {}, {}, false},
       {"help names BDF", {"-?"}, "", 0, "('C', 'XBF' or 'BDF') is loaded first", "", "", "", {}, {}, false},
 
       {"full job", {kCreate, none, enable, "-saveasout.c,C", "-saveasout.sif,SIF", "-saveasout.xbf,XBF", "-exit"}, "", 0, "", "", "", "", {"out.c", "out.sif", "out.xbf"}, {}, true},
@@ -181,6 +184,13 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
     // No temporary files are left behind.
     EXPECT_NE(std::system(("ls -a " + Quote(dir) + " | grep -q '\\.tmp'").c_str()), 0);
   }
+  // The typed edits reach the C banner's edit log.
+  std::string ce = ReadAll(dir + "/ce.c");
+  for (const char *line : {"* Edit/Insert/Left      at character 0x41 (65)",
+                           "* Pixel index of character 0x41 (65) at 0/0 set to 1",
+                           "* Character disabled:  0x41 (65)", "* Character enabled:   0x41 (65)"})
+    EXPECT_NE(ce.find(line), std::string::npos) << line;
+  EXPECT_NE(ce.find("GUI_Fontce_0041[  4] = {"), std::string::npos);  // 5 wide, 4 rows
   if (!haveFont) {
     RemoveDir(dir);
     GTEST_SKIP() << "DejaVu Sans is not installed: font cases skipped";
