@@ -165,3 +165,27 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
   EXPECT_EQ(errFile.substr(errFile.size() - 12), "No font data");
   if (!HasFailure()) RemoveDir(dir);
 }
+
+// With SOURCE_DATE_EPOCH the banner's build stamp is that moment in UTC, so two runs a
+// second apart write the same file; a malformed value falls back to the clock.
+TEST(CommandLine, SourceDateEpochMakesTheBannerReproducible) {
+  if (DejaVuPath().empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  std::string dir = MakeTempDir("epoch");
+  ASSERT_FALSE(dir.empty());
+  const std::vector<std::string> job = {kCreate, "-enable0-FFFF,0", "-enable41-43,1",
+                                        "-saveasa.c,C", "-exit"};
+  ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1700000000", 1), 0);
+  ASSERT_EQ(RunTool(dir, job, "").code, 0);
+  std::string first = ReadAll(dir + "/a.c");
+  std::system("sleep 1.1");
+  ASSERT_EQ(RunTool(dir, job, "").code, 0);
+  std::string second = ReadAll(dir + "/a.c");
+  ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "17000x", 1), 0);
+  ASSERT_EQ(RunTool(dir, job, "").code, 0);
+  std::string malformed = ReadAll(dir + "/a.c");
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_NE(first.find("*        Compiled Nov 14 2023, 22:13:20"), std::string::npos) << first;
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(malformed.find("Nov 14 2023"), std::string::npos);
+  if (!HasFailure()) RemoveDir(dir);
+}
