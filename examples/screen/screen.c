@@ -1,0 +1,36 @@
+/*
+ * The example screen: bitmaps generated from the samples by target_asset_image, the texts
+ * by target_asset_texts. Text drawing comes with the core's font engine; until then the
+ * screen shows the bitmaps and the font is linked into the asset library only.
+ */
+#include "screen.h"
+
+extern GUI_CONST_STORAGE GUI_BITMAP bmlandscape;
+extern GUI_CONST_STORAGE GUI_BITMAP bmgradient;
+extern GUI_CONST_STORAGE GUI_BITMAP bmgradient16;
+extern GUI_CONST_STORAGE GUI_BITMAP bmbadge_alpha;
+extern GUI_CONST_STORAGE GUI_BITMAP bmicon_alpha;
+extern GUI_CONST_STORAGE GUI_BITMAP bmblink;
+
+const SCREEN_ITEM Screen_aItem[] = {
+    {&bmlandscape, 16, 16, "landscape.jpg", "BESTPALETTE"},
+    {&bmgradient, 200, 16, "gradient.bmp", "BESTPALETTE"},
+    {&bmgradient16, 280, 16, "gradient16.bmp", "REDUCE 16"},
+    {&bmbadge_alpha, 200, 88, "badge_alpha.bmp", "TRANSPALETTE"},
+    {&bmicon_alpha, 264, 88, "icon_alpha.png", "TRANSPALETTE"},
+    {&bmblink, 328, 96, "blink.gif", ""},
+};
+const int Screen_NumItems = (int)(sizeof(Screen_aItem) / sizeof(Screen_aItem[0]));
+
+const char Screen_acGreetings[] =
+#include "greetings.c"
+    ;
+
+void Screen_Draw(void) {
+  int i;
+  GUI_SetBkColor(SCREEN_BKCOLOR);
+  GUI_Clear();
+  for (i = 0; i < Screen_NumItems; i++) {
+    GUI_DrawBitmap(Screen_aItem[i].pBitmap, Screen_aItem[i].x, Screen_aItem[i].y);
+  }
+}
