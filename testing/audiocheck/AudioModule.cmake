@@ -1,4 +1,4 @@
-# add_audio_module(name PREFIX p SOURCES ... CHECKS ... [DIV_FLOAT_EXEMPT regex])
+# add_audio_module(name PREFIX p SYMBOLS prefix... SOURCES ... CHECKS ... [DIV_FLOAT_EXEMPT regex])
 #
 # A stand-alone audio module with sources in src/ and one table of checks (CHECKS) that two
 # programs run: tests/<p>_test.cpp under GoogleTest on the host, and tests/<p>_main.cpp as a
@@ -9,8 +9,8 @@
 set(AUDIO_CHECK_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 function(add_audio_module name)
-  cmake_parse_arguments(A "" "PREFIX;DIV_FLOAT_EXEMPT" "SOURCES;CHECKS" ${ARGN})
-  add_target_module(${name} STANDALONE SOURCES ${A_SOURCES})
+  cmake_parse_arguments(A "" "PREFIX;DIV_FLOAT_EXEMPT" "SOURCES;CHECKS;SYMBOLS" ${ARGN})
+  add_target_module(${name} STANDALONE SYMBOLS ${A_SYMBOLS} SOURCES ${A_SOURCES})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
 
   if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)

@@ -1,14 +1,19 @@
-# add_qemu_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds])
+# add_qemu_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [EXPECT_EXIT code])
 # A plain test program (see plaintest.h) registered with CTest. Host builds run it
 # natively; the Cortex-M4 cross build links it with the start-up code, the board's linker
 # script and the semihosting C library and runs it on qemu-system-arm -M mps2-an386.
-# Other cross builds only compile it. The exit code is the test result.
+# Other cross builds only compile it. The exit code is the test result; with EXPECT_EXIT
+# the test passes only when the program ends with exactly that code.
 set(QEMU_TEST_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 function(add_qemu_test name)
-  cmake_parse_arguments(Q "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(Q "" "TIMEOUT;EXPECT_EXIT" "SOURCES;LIBS" ${ARGN})
   if(NOT Q_TIMEOUT)
     set(Q_TIMEOUT 60)
+  endif()
+  set(expect "")
+  if(NOT "${Q_EXPECT_EXIT}" STREQUAL "")
+    set(expect "${QEMU_TEST_DIR}/expect-exit.sh" ${Q_EXPECT_EXIT})
   endif()
   if(CMAKE_CROSSCOMPILING)
     add_executable(${name} ${Q_SOURCES} "${QEMU_TEST_DIR}/startup.c")
@@ -22,7 +27,8 @@ function(add_qemu_test name)
       LINK_DEPENDS "${QEMU_TEST_DIR}/mps2-an386.ld")
     if(TARGET_CPU STREQUAL "cortex-m4" AND QEMU_SYSTEM_ARM)
       add_test(NAME ${name}
-               COMMAND "${QEMU_TEST_DIR}/run-qemu.sh" $<TARGET_FILE:${name}> ${Q_TIMEOUT})
+               COMMAND ${expect} "${QEMU_TEST_DIR}/run-qemu.sh" $<TARGET_FILE:${name}>
+                       ${Q_TIMEOUT})
       set_tests_properties(${name} PROPERTIES TIMEOUT ${Q_TIMEOUT} LABELS qemu
         ENVIRONMENT "QEMU_SYSTEM_ARM=${QEMU_SYSTEM_ARM}")
     endif()
@@ -30,7 +36,7 @@ function(add_qemu_test name)
     add_executable(${name} ${Q_SOURCES})
     target_link_libraries(${name} PRIVATE ${Q_LIBS} project_warnings)
     target_include_directories(${name} PRIVATE "${QEMU_TEST_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${expect} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${Q_TIMEOUT} LABELS plain)
   endif()
 endfunction()

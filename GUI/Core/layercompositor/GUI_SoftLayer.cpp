@@ -465,11 +465,8 @@ static int _SwapChain(void) {
   return 0;
 }
 
-int GUI_SOFTLAYER_Refresh(void) {
-  /* An enabling that failed half-way leaves the real device set but no frame or layers. */
-  if (!_pDevice || !_pCompositeHW || !_NumLayers) {
-    return 2;
-  }
+/* The dirty rectangle clipped to the screen; 0 when nothing on screen needs composing. */
+static int _GetDirtyOnScreen(GUI_RECT *pD) {
   GUI_RECT D = _rDirty;
   if (D.x0 < 0) D.x0 = 0;
   if (D.y0 < 0) D.y0 = 0;
@@ -479,7 +476,125 @@ int GUI_SOFTLAYER_Refresh(void) {
     _IsDirty = 0;
     _ResetDirtyRect();
   }
-  if (!_IsDirty) {
+  *pD = D;
+  return _IsDirty;
+}
+
+/* Shrinks piece r to where the same layers cover it and lists them in aList (layer number
+   + 1, top layer first). Returns the number of layers listed. */
+static int _CollectPiece(GUI_RECT *r, int *aList) {
+  int NumList = 0;
+  for (int n = _NumLayers - 1; n >= 0; n--) {
+    const SOFTLAYER_CONTEXT *p = &_aContext[n];
+    if (!p->Visible || (p->AlphaMode && (p->Alpha & 0xFF) == 255)) {
+      continue;
+    }
+    GUI_RECT L;
+    L.x0 = (I16)p->xPos;
+    L.y0 = (I16)p->yPos;
+    L.x1 = (I16)(p->xPos + p->xSize - 1);
+    L.y1 = (I16)(p->yPos + p->ySize - 1);
+    if (!GUI_RectsIntersect(&L, r)) {
+      continue;
+    }
+    I16 y1Before = r->y1;
+    if (L.y0 - 1 < r->y1) r->y1 = (I16)(L.y0 - 1);
+    if (r->y1 >= r->y0) {
+      continue; /* r lies above the layer */
+    }
+    r->y1 = y1Before < L.y1 ? y1Before : L.y1;
+    I16 x1Before = r->x1;
+    if (L.x0 - 1 < r->x1) r->x1 = (I16)(L.x0 - 1);
+    if (r->x1 >= r->x0) {
+      continue; /* r lies left of the layer */
+    }
+    r->x1 = x1Before < L.x1 ? x1Before : L.x1;
+    aList[NumList++] = n + 1;
+  }
+  return NumList;
+}
+
+/* Moves r to the next piece: right of it in the same band, or the start of the next band. */
+static void _NextPiece(GUI_RECT *r, const GUI_RECT *D) {
+  /* The band is as high as its shortest piece: rows below a shorter piece in the middle
+     of the band would otherwise never be composed. Pieces left of it that went deeper
+     are composed again by the next band, with the same result. And a band ending on
+     row 0 is a band like any other: "no band" is -1, not 0. */
+  if (r->y1 < yMax) {
+    yMax = r->y1;
+  }
+  if (r->x1 < D->x1) {
+    r->x0 = (I16)(r->x1 + 1);
+    r->y1 = yMax >= 0 ? yMax : D->y1;
+  } else {
+    I16 y1Old = r->y1;
+    r->y0 = (I16)(r->y1 + 1);
+    if (y1Old == yMax) {
+      r->x0 = D->x0;
+      r->y1 = D->y1;
+      yMax = -1;
+      xMin = 0;
+    } else {
+      r->x0 = xMin;
+      r->y1 = yMax;
+    }
+  }
+  r->x1 = D->x1;
+}
+
+/* Composes the dirty rectangle D into the frame, band by band. */
+static void _ComposeDirty(const GUI_RECT *D) {
+  GUI_RECT r = *D;
+  int aList[GUI_SOFTLAYER_MAX_LAYERS];
+  while (r.y0 <= D->y1) {
+    int NumList = _CollectPiece(&r, aList);
+    if (r.x0 == D->x0) {
+      yMax = r.y1;
+      xMin = (I16)(r.x1 + 1);
+    }
+    for (int y = r.y0; y <= r.y1; y++) {
+      if (!_ComposeLine(&r, y, aList, NumList)) {
+        break;
+      }
+    }
+    _NextPiece(&r, D);
+  }
+}
+
+/* Hands the composed rectangle D to the real display, through the multibuffer if enabled.
+   Returns 0, or 2 when the device chain cannot be swapped. */
+static int _SendFrame(const GUI_RECT *D) {
+  if (_MULTIBUF__pAPI) {
+    if (_SwapChain()) {
+      return 2;
+    }
+    _MULTIBUF__pAPI->pfBeginBuffer(0);
+  }
+  /* A frame of 1 to 8 bpp holds one index per byte rather than packed rows of the
+     display's own depth: the line composer writes whole bytes, and packed 1/2/4 bpp rows
+     would need a second layout of the frame. So it goes out described as 8 bpp, which the
+     display's bitmap function reads one index per byte. */
+  int SendBpp = _BytesPerPixel == 1 ? 8 : _BitsPerPixel;
+  _pDevice->pDeviceAPI->pfDrawBitmap(_pDevice, D->x0, D->y0, D->x1 - D->x0 + 1, D->y1 - D->y0 + 1,
+                                     SendBpp, _xSize * _BytesPerPixel,
+                                     _pCompositeHW + ((long)D->y0 * _xSize + D->x0) * _BytesPerPixel,
+                                     0, NULL);
+  if (_MULTIBUF__pAPI) {
+    _MULTIBUF__pAPI->pfEndBuffer(0);
+    if (_SwapChain()) {
+      return 2;
+    }
+  }
+  return 0;
+}
+
+int GUI_SOFTLAYER_Refresh(void) {
+  /* An enabling that failed half-way leaves the real device set but no frame or layers. */
+  if (!_pDevice || !_pCompositeHW || !_NumLayers) {
+    return 2;
+  }
+  GUI_RECT D;
+  if (!_GetDirtyOnScreen(&D)) {
     return 0;
   }
   if (!pComposite32) {
@@ -489,89 +604,10 @@ int GUI_SOFTLAYER_Refresh(void) {
     }
   }
   RefreshInProgress = 1;
-  GUI_RECT r = D;
-  int aList[GUI_SOFTLAYER_MAX_LAYERS];
-  while (r.y0 <= D.y1) {
-    int NumList = 0;
-    for (int n = _NumLayers - 1; n >= 0; n--) {
-      const SOFTLAYER_CONTEXT *p = &_aContext[n];
-      if (!p->Visible || (p->AlphaMode && (p->Alpha & 0xFF) == 255)) {
-        continue;
-      }
-      GUI_RECT L;
-      L.x0 = (I16)p->xPos;
-      L.y0 = (I16)p->yPos;
-      L.x1 = (I16)(p->xPos + p->xSize - 1);
-      L.y1 = (I16)(p->yPos + p->ySize - 1);
-      if (!GUI_RectsIntersect(&L, &r)) {
-        continue;
-      }
-      I16 y1Before = r.y1;
-      if (L.y0 - 1 < r.y1) r.y1 = (I16)(L.y0 - 1);
-      if (r.y1 >= r.y0) {
-        continue; /* r lies above the layer */
-      }
-      r.y1 = y1Before < L.y1 ? y1Before : L.y1;
-      I16 x1Before = r.x1;
-      if (L.x0 - 1 < r.x1) r.x1 = (I16)(L.x0 - 1);
-      if (r.x1 >= r.x0) {
-        continue; /* r lies left of the layer */
-      }
-      r.x1 = x1Before < L.x1 ? x1Before : L.x1;
-      aList[NumList++] = n + 1;
-    }
-    if (r.x0 == D.x0) {
-      yMax = r.y1;
-      xMin = (I16)(r.x1 + 1);
-    }
-    for (int y = r.y0; y <= r.y1; y++) {
-      if (!_ComposeLine(&r, y, aList, NumList)) {
-        break;
-      }
-    }
-    /* The band is as high as its shortest piece: rows below a shorter piece in the middle
-       of the band would otherwise never be composed. Pieces left of it that went deeper
-       are composed again by the next band, with the same result. And a band ending on
-       row 0 is a band like any other: "no band" is -1, not 0. */
-    if (r.y1 < yMax) {
-      yMax = r.y1;
-    }
-    if (r.x1 < D.x1) {
-      r.x0 = (I16)(r.x1 + 1);
-      r.y1 = yMax >= 0 ? yMax : D.y1;
-    } else {
-      I16 y1Old = r.y1;
-      r.y0 = (I16)(r.y1 + 1);
-      if (y1Old == yMax) {
-        r.x0 = D.x0;
-        r.y1 = D.y1;
-        yMax = -1;
-        xMin = 0;
-      } else {
-        r.x0 = xMin;
-        r.y1 = yMax;
-      }
-    }
-    r.x1 = D.x1;
-  }
+  _ComposeDirty(&D);
   RefreshInProgress = 0;
-  if (_MULTIBUF__pAPI) {
-    if (_SwapChain()) {
-      return 2;
-    }
-    _MULTIBUF__pAPI->pfBeginBuffer(0);
-  }
-  /* Frames of 8 bpp and less hold one index per byte: hand them over as 8 bpp. */
-  int SendBpp = _BytesPerPixel == 1 ? 8 : _BitsPerPixel;
-  _pDevice->pDeviceAPI->pfDrawBitmap(_pDevice, D.x0, D.y0, D.x1 - D.x0 + 1, D.y1 - D.y0 + 1,
-                                     SendBpp, _xSize * _BytesPerPixel,
-                                     _pCompositeHW + ((long)D.y0 * _xSize + D.x0) * _BytesPerPixel,
-                                     0, NULL);
-  if (_MULTIBUF__pAPI) {
-    _MULTIBUF__pAPI->pfEndBuffer(0);
-    if (_SwapChain()) {
-      return 2;
-    }
+  if (_SendFrame(&D)) {
+    return 2;
   }
   _IsDirty = 0;
   _ResetDirtyRect();

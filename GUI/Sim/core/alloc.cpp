@@ -28,6 +28,7 @@ constexpr int kMaxBlocks = 0xFFFF;
 }  // namespace
 
 static Block *_aBlock;
+static int _FreedLocked; /* blocks freed while locked since the last reset */
 static int _NumSlots;
 static int _Live;
 static long _LiveBytes;
@@ -158,6 +159,9 @@ void GUI_ALLOC_Free(GUI_HMEM h) {
   if (!pB) {
     return;
   }
+  if (pB->Locks && !pB->Pinned) {
+    _FreedLocked++; /* a pointer into it may still be in use */
+  }
   memset(pB->p, 0xDD, (size_t)pB->Size + 1);
   free(pB->p);
   pB->p = NULL;
@@ -208,6 +212,7 @@ void SIM__ResetAlloc(void) {
   free(_aBlock);
   _aBlock = NULL;
   _NumSlots = 0;
+  _FreedLocked = 0;
   _Live = 0;
   _LiveBytes = 0;
   while (_pFixed) {
@@ -231,6 +236,9 @@ long SIM_AllocFixedBytes(void) { return _FixedBytes; }
 void SIM_AllocMoveOnLock(int OnOff) { _MoveOnLock = OnOff; }
 
 int SIM_AllocCheckBalanced(void) {
+  if (_FreedLocked) {
+    return 0;
+  }
   for (int i = 0; i < _NumSlots; i++) {
     if (_aBlock[i].Used && _aBlock[i].Locks && !_aBlock[i].Pinned) {
       return 0;

@@ -44,7 +44,7 @@ int  SIM_AllocFailures(void);  /* attempts refused by fault injection since rese
 int  SIM_AllocLive(void);      /* blocks allocated and not freed */
 long SIM_AllocLiveBytes(void);
 long SIM_AllocFixedBytes(void);/* bytes handed out as fixed blocks */
-/* Non-zero when no block is locked. */
+/* Non-zero when no block is locked and none was freed while locked since the reset. */
 int  SIM_AllocCheckBalanced(void);
 /* Lock count of one block (-1 for a dead handle). */
 int  SIM_AllocLockCount(GUI_HMEM h);

@@ -1,6 +1,8 @@
 // Allocator, arrays, locks and clock of the simulated core: the behaviour modules rely on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string.h>
 
 #include "Sim.h"
@@ -85,11 +87,30 @@ TEST_F(SimCore, MoveOnLockRelocatesUnlockedBlocksAndKeepsTheirBytes) {
   memcpy(p, "0123456789abcdef", 16);
   U8 *pNested = static_cast<U8 *>(GUI_ALLOC_LockH(h));
   EXPECT_EQ(p, pNested) << "a locked block never moves";
+  const uintptr_t Before = reinterpret_cast<uintptr_t>(p);
   GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&pNested));
   GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&p));
   U8 *q = static_cast<U8 *>(GUI_ALLOC_LockH(h));
+  EXPECT_NE(reinterpret_cast<uintptr_t>(q), Before) << "an unlocked block moves at its next lock";
   EXPECT_EQ(memcmp(q, "0123456789abcdef", 16), 0);
   GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&q));
+  SIM_AllocMoveOnLock(0);
+  q = static_cast<U8 *>(GUI_ALLOC_LockH(h));
+  const uintptr_t Stays = reinterpret_cast<uintptr_t>(q);
+  GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&q));
+  q = static_cast<U8 *>(GUI_ALLOC_LockH(h));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(q), Stays) << "without the switch blocks stay put";
+  GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&q));
+}
+
+TEST_F(SimCore, FreeingALockedBlockIsUnbalanced) {
+  GUI_HMEM h = GUI_ALLOC_AllocZero(16);
+  GUI_ALLOC_LockH(h);
+  GUI_ALLOC_Free(h);
+  EXPECT_EQ(SIM_AllocLive(), 0);
+  EXPECT_FALSE(SIM_AllocCheckBalanced()) << "a pointer into the freed block may still be used";
+  SIM_Reset();
+  EXPECT_TRUE(SIM_AllocCheckBalanced());
 }
 
 TEST_F(SimCore, ArraysCopyItemsByValue) {

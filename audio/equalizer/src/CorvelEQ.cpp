@@ -289,6 +289,7 @@ static inline int32_t _MulC(int32_t u, _COEF c) {
  * Delay line of one band and channel. It keeps the previous inputs pre-shifted (x 2^14,
  * x 2^12), the form every step needs them in; the band's memory keeps the plain samples.
  */
+namespace {  /* the member functions would otherwise be global (weak) symbols */
 template <bool kPeak>
 struct _LANE {
   int32_t X1, X2, V1, V2;   /* x[n-1] 2^14, x[n-2] 2^12, last two allpass outputs */
@@ -343,6 +344,7 @@ struct _LANE {
     return _Mix(x, v, c.B, c.C);
   }
 };
+}  // namespace
 
 /*
  * One band over the buffer. Both channels of a stereo buffer run in the same loop: their

@@ -8,8 +8,9 @@
 extern "C" {
 #endif
 
-/* atan(2^-i) for i = 0..30 in the angle unit where 2^31 is pi. */
-extern const int32_t coefs[31];
+/* atan(2^-i) for i = 0..30 in the angle unit where 2^31 is pi. Firmware links every module
+ * together, so the table reaches the linker with the module's prefix. */
+extern const int32_t coefs[31] __asm__("CorvelEQ__coefs");
 
 /* Linear gain in Q10 (1..16383) of a gain in dB. */
 int16_t CorvelEQ__GainQ10(int16_t GainDB);

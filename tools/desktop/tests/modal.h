@@ -5,7 +5,10 @@
 
 #include <ostream>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QDialog>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -26,13 +29,19 @@ inline void PrintTo(const QSize &s, std::ostream *os) {
 namespace desktop_test {
 
 // Calls `act` with the first modal window that opens (polling the event loop), for
-// example to check its texts and press one of its buttons.
+// example to check its texts and press one of its buttons. When none opens within about
+// 5 s the test fails here, and every open dialog is rejected so the test does not block.
 inline void WhenModal(std::function<void(QWidget *)> act, int triesLeft = 500) {
   QTimer::singleShot(triesLeft == 500 ? 0 : 10, [act, triesLeft] {
     if (QWidget *w = QApplication::activeModalWidget()) {
       act(w);
     } else if (triesLeft > 0) {
       WhenModal(act, triesLeft - 1);
+    } else {
+      ADD_FAILURE() << "no modal window opened within 5 s";
+      for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+          dialog->reject();
     }
   });
 }

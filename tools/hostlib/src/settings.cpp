@@ -20,6 +20,15 @@ std::string EnvOr(const char *name, const std::string &fallback) {
 
 std::string Home() { return EnvOr("HOME", "."); }
 
+// "MagX=1 ; 1..4" as the README shows it: a ';' or '#' after white space starts a comment.
+// One without white space before it stays part of the value (paths, colour lists).
+std::string StripComment(const std::string &value) {
+  for (size_t i = 1; i < value.size(); ++i)
+    if ((value[i] == ';' || value[i] == '#') && (value[i - 1] == ' ' || value[i - 1] == '\t'))
+      return value.substr(0, i);
+  return value;
+}
+
 std::string Trim(const std::string &s) {
   size_t b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";
@@ -74,7 +83,7 @@ bool Settings::Load(const std::string &path) {
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    values_[section][Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+    values_[section][Trim(line.substr(0, eq))] = Trim(StripComment(line.substr(eq + 1)));
   }
   return true;
 }
@@ -101,10 +110,10 @@ int Settings::GetInt(const std::string &section, const std::string &key, int def
   std::string s = GetString(section, key, "");
   if (s.empty()) return def;
   char *end = nullptr;
-  errno = 0;
   long long v = std::strtoll(s.c_str(), &end, 0);
   if (*end != '\0') return def;
-  if (errno == ERANGE || v < min) return min;
+  // An out-of-range number saturates at LLONG_MIN/LLONG_MAX, so it clamps to its own side.
+  if (v < min) return min;
   if (v > max) return max;
   return int(v);
 }

@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "hostlib/atomic_file.h"
@@ -114,6 +118,123 @@ TEST(Settings, ReadsClampsAndRoundTrips) {
   EXPECT_EQ(t.GetInt("Options", "Gamma", 7, 0, 10), 7);
   EXPECT_EQ(t.GetInt("Options", "Hex", 0, 0, 100), 16);
   EXPECT_EQ(t.GetString("Other", "Missing", "d"), "d");
+}
+
+TEST(Settings, CommentsAfterValuesAndSaturatedNumbers) {
+  TempDir dir;
+  std::string path = dir.path() + "/Tool.ini";
+  FILE *f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("; header comment\n[Options]\nMagX=3 ; 1..4\nMagY=2\t# two\n"
+        "Path=/a;b#c\nHuge=99999999999999999999999\nTiny=-99999999999999999999999\n",
+        f);
+  fclose(f);
+  hostlib::Settings s;
+  ASSERT_TRUE(s.Load(path));
+  EXPECT_EQ(s.GetInt("Options", "MagX", 1, 1, 4), 3);
+  EXPECT_EQ(s.GetInt("Options", "MagY", 1, 1, 4), 2);
+  EXPECT_EQ(s.GetString("Options", "Path", ""), "/a;b#c");
+  EXPECT_EQ(s.GetInt("Options", "Huge", 5, 1, 8), 8);
+  EXPECT_EQ(s.GetInt("Options", "Tiny", 5, 1, 8), 1);
+}
+
+TEST(Settings, XdgFallbacksWhenVariablesAreUnset) {
+  std::string saved_config = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+  std::string saved_state = getenv("XDG_STATE_HOME") ? getenv("XDG_STATE_HOME") : "";
+  std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_STATE_HOME");
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(hostlib::ConfigHome(), "/home/someone/.config");
+  EXPECT_EQ(hostlib::StateHome(), "/home/someone/.local/state");
+  EXPECT_EQ(hostlib::Settings::PathFor("Tool", nullptr), "/home/someone/.config/Brenlo/Tool.ini");
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  setenv("XDG_STATE_HOME", "", 1);  // empty counts as unset
+  EXPECT_EQ(hostlib::ConfigHome(), "/cfg");
+  EXPECT_EQ(hostlib::StateHome(), "/home/someone/.local/state");
+  auto restore = [](const char *name, const std::string &value) {
+    if (value.empty())
+      unsetenv(name);
+    else
+      setenv(name, value.c_str(), 1);
+  };
+  restore("XDG_CONFIG_HOME", saved_config);
+  restore("XDG_STATE_HOME", saved_state);
+  restore("HOME", saved_home);
+}
+
+// Runs `body` in a child process whose files may grow to `limit` bytes, so a write
+// fails part-way like on a full disk; returns the child's exit code.
+template <typename Body>
+int WithFileSizeLimit(rlim_t limit, Body body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST(AtomicFile, FailedWriteMakesCommitFailAndKeepsOldFile) {
+  TempDir dir;
+  std::string path = dir.path() + "/out.c";
+  {
+    hostlib::AtomicFile f;
+    ASSERT_TRUE(f.Open(path));
+    f.Write("old", 3);
+    ASSERT_TRUE(f.Commit());
+  }
+  // 1: TextOut did not notice; 2: error not sticky; 3: Commit succeeded.
+  int rc = WithFileSizeLimit(100000, [&] {
+    hostlib::AtomicFile f;
+    if (!f.Open(path)) return 4;
+    hostlib::TextOut out(f);
+    std::string block(4096, 'x');
+    for (int i = 0; i < 100; ++i) out.Put(block);
+    if (out.Flush()) return 1;
+    out.Put("more");
+    if (out.Ok() || out.Flush()) return 2;
+    if (f.Commit()) return 3;
+    return f.Error().empty() ? 5 : 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Slurp(path), "old");
+  EXPECT_EQ(CountEntries(dir.path()), 1);
+}
+
+TEST(AtomicFile, AbortDropsTheTemporaryAndCommitThenFails) {
+  TempDir dir;
+  std::string path = dir.path() + "/out.c";
+  hostlib::AtomicFile f;
+  ASSERT_TRUE(f.Open(path));
+  f.Write("abc", 3);
+  f.Abort();
+  EXPECT_EQ(CountEntries(dir.path()), 0);
+  EXPECT_FALSE(f.Commit());
+  EXPECT_FALSE(hostlib::FileExists(path));
+}
+
+TEST(ReadFile, RefusesFilesOverTheLimitAndMissingFiles) {
+  TempDir dir;
+  std::string path = dir.path() + "/data.bin";
+  {
+    hostlib::AtomicFile f;
+    ASSERT_TRUE(f.Open(path));
+    f.Write("0123456789", 10);
+    ASSERT_TRUE(f.Commit());
+  }
+  std::string s, e;
+  EXPECT_TRUE(hostlib::ReadFile(path, s, e, 10));
+  EXPECT_EQ(s, "0123456789");
+  EXPECT_FALSE(hostlib::ReadFile(path, s, e, 9));
+  EXPECT_FALSE(e.empty());
+  e.clear();
+  EXPECT_FALSE(hostlib::ReadFile(dir.path() + "/missing", s, e));
+  EXPECT_FALSE(e.empty());
 }
 
 }  // namespace

@@ -176,14 +176,19 @@ class SourceFile {
   }
   // Returns nullptr or the message to show.
   const char *Open(const std::string &path) {
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe without a writer cannot stall the open; anything
+    // but a regular file (pipe, device, socket) is refused before a byte is read.
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
       return (errno == ENOENT || errno == ENOTDIR) ? TEXTCONV_MSG_NOT_FOUND
                                                    : TEXTCONV_MSG_INVALID_HANDLE;
     }
     struct stat st;
     if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return TEXTCONV_MSG_INVALID_HANDLE;
-    if (S_ISREG(st.st_mode)) size_ = st.st_size;
+    if (!S_ISREG(st.st_mode)) return TEXTCONV_MSG_NOT_REGULAR;
+    size_ = st.st_size;
+    int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return TEXTCONV_MSG_READ_ERROR;
     return nullptr;
   }
   // Reads up to `size` bytes, fewer only at the end. Returns -1 on an error, or when the

@@ -21,6 +21,7 @@
 #define TEXTCONV_MSG_NOT_UTF8 "Source file is not a UTF8 file"
 #define TEXTCONV_MSG_OVERWRITE "Overwrite existing file?"
 #define TEXTCONV_MSG_NO_FILE "No file selected"
+#define TEXTCONV_MSG_NOT_REGULAR "Not a regular file"
 
 // Results of TextConv_ConvertFile.
 enum {

@@ -184,7 +184,7 @@ TEST(TextConv, FileNameFromTheCommandLine) {
 /*---- Files ----*/
 
 TEST(TextConv, ConvertingFiles) {
-  enum Special { kNone, kSourceIsFolder, kOutputIsFolder, kNoSource };
+  enum Special { kNone, kSourceIsFolder, kOutputIsFolder, kNoSource, kSourceIsPipe };
   const struct {
     const char *label;
     const char *source;           // relative to a fresh folder
@@ -220,6 +220,8 @@ TEST(TextConv, ConvertingFiles) {
        "Error: File not found", 0, nullptr},
       {"source is a folder", "a.txt", "", nullptr, true, true, kSourceIsFolder,
        TEXTCONV_FAILED, "Error: Invalid file handle", 0, nullptr},
+      {"named pipe without a writer does not block", "a.txt", "", nullptr, true, true,
+       kSourceIsPipe, TEXTCONV_FAILED, "Error: Not a regular file", 0, nullptr},
       {"output is a folder", "a.txt", kBom + "x", nullptr, true, true, kOutputIsFolder,
        TEXTCONV_FAILED, "Error: Invalid file handle", 0, nullptr},
       {"no extension", "README", kBom + "x\r\n", nullptr, true, true, kNone, TEXTCONV_OK,
@@ -235,6 +237,8 @@ TEST(TextConv, ConvertingFiles) {
     const std::string output = TextConv_GetOutputName(source);
     if (c.special == kSourceIsFolder) {
       fs::create_directory(source);
+    } else if (c.special == kSourceIsPipe) {
+      ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
     } else if (c.special != kNoSource) {
       WriteBytes(source, c.bytes);
     }
@@ -254,7 +258,7 @@ TEST(TextConv, ConvertingFiles) {
     }
     // Nothing but the source and the output may be left behind (no temporary files).
     for (const auto &entry : fs::recursive_directory_iterator(dir.Path())) {
-      if (entry.is_directory()) continue;
+      if (entry.is_directory() || entry.is_fifo()) continue;
       EXPECT_TRUE(entry.path() == source || entry.path() == output) << entry.path();
     }
   }
@@ -382,6 +386,7 @@ namespace {
 struct RunResult {
   int exitCode;
   std::string err;
+  std::string out;
 };
 
 // Runs textmold in `cwd` without a display and with a bare environment.
@@ -400,22 +405,25 @@ RunResult RunTextmold(const std::vector<std::string> &args, const std::string &c
   for (auto &a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   const std::string errPath = cwd + "/stderr.txt";
+  const std::string outPath = cwd + "/stdout.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid;
   int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return {-1, "spawn failed"};
+  if (rc != 0) return {-1, "spawn failed", ""};
   int status = 0;
   waitpid(pid, &status, 0);
-  std::string err = ReadBytes(errPath);
+  std::string err = ReadBytes(errPath), out = ReadBytes(outPath);
   fs::remove(errPath);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err};
+  fs::remove(outPath);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err, out};
 }
 
 }  // namespace
@@ -431,6 +439,7 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
     const char *err;       // text standard error must contain ("" : must be empty)
     const char *output;    // output file and its contents after the run
     const char *contents;
+    const char *out = "";  // text standard output must contain ("" : must be empty)
   } cases[] = {
       {"converts", {"a.txt"}, "a.txt", kBom + "Gr\xC3\xB6\xC3\x9F" "e\r\n", "old", 0, "",
        "a.c", "\"Gr\\xc3\\xb6\\xc3\\x9f\"\"e\"\n\"\"\n"},
@@ -449,7 +458,10 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
       {"no name and no display", {}, nullptr, "", nullptr, 2, "Usage: textmold", "", nullptr},
       {"unbalanced quote is no name", {"\"a.txt"}, "a.txt", kBom, nullptr, 2, "Usage", "a.c",
        nullptr},
-      {"help", {"--help"}, nullptr, "", nullptr, 0, "", "", nullptr},
+      {"help", {"--help"}, nullptr, "", nullptr, 0, "", "", nullptr,
+       "Usage: textmold <FILENAME.EXT>\nConverts a UTF-8 text file that starts with a byte "
+       "order mark"},
+      {"version", {"--version"}, nullptr, "", nullptr, 0, "", "", nullptr, "textmold 5.40\n"},
       {"a file named like an option", {"--", "--help"}, "--help", kBom + "h", nullptr, 0, "",
        "--help.c", "\"h\"\n"},
   };
@@ -469,6 +481,11 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
       EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     } else {
       EXPECT_EQ(r.err, "");
+    }
+    if (*c.out) {
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.out, "");
     }
     if (*c.output) {
       if (c.contents) {

@@ -31,6 +31,7 @@ class QrObject : public ::testing::Test {
   void SetUp() override { SIM_Reset(); }
   void TearDown() override {
     EXPECT_EQ(SIM_AllocLive(), m_DisplayBlocks);
+    EXPECT_TRUE(SIM_AllocCheckBalanced()) << "a block is still locked or was freed locked";
     EXPECT_EQ(SIM_LockDepth(), 0);
     EXPECT_EQ(SIM_AllocLockDepth(), 0);
   }
@@ -172,8 +173,8 @@ TEST_F(QrObject, EveryAllocationMayFail) {
   GUI_HMEM hRef = GUI_QR_Create(pText, 2, 2, 8);
   ASSERT_NE(hRef, 0);
   std::vector<U8> Ref(size_t(GUI_ALLOC_GetSize(hRef)));
-  memcpy(Ref.data(), GUI_ALLOC_LockH(hRef), Ref.size());
-  void *pRef = nullptr;
+  void *pRef = GUI_ALLOC_LockH(hRef);
+  memcpy(Ref.data(), pRef, Ref.size());
   GUI_ALLOC_UnlockH(&pRef);
   GUI_ALLOC_Free(hRef);
   int n = 0;

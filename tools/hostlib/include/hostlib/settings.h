@@ -21,7 +21,8 @@ class Settings {
   // The settings path of `program`, or the value of `override_env` when that is set.
   static std::string PathFor(const std::string &program, const char *override_env);
 
-  // Reads the file. Returns false only when the file exists but cannot be read.
+  // Reads the file. Returns false only when the file exists but cannot be read. Text after
+  // a ';' or '#' that follows white space is a comment, also behind a value.
   bool Load(const std::string &path);
   // Writes the file through a temporary file; creates the folder.
   bool Save() const;
