@@ -224,6 +224,11 @@ void FONT_RenderChar(FONT_CONTEXT *font, uint16_t code) {
   if (!c.exists || c.rendered || !font->source) return;
   font->source->Render(font, code);
   c.rendered = 1;
+  FONT_SOURCE &source = *font->source;
+  if (!source.error.empty() && !source.errorReported) {
+    source.errorReported = true;  // one message per font, not one per character
+    FONT_ShowError(source.error.c_str());
+  }
 }
 
 void FONT_PrepareSave(FONT_CONTEXT *font) {
@@ -285,6 +290,8 @@ int FONT_GetBaseline(FONT_CONTEXT *font) {
   FONT_RenderChar(font, 'a');
   if (FONT_IsExtType(font->type)) return font->baseline;
   const FONT_CHAR &a = font->chars['a'];
+  // Characters start out sized to the font height; a code the font lacks must not count.
+  if (!a.exists || !a.pixels) return 0;
   int rows = FONT_GetRows(font, &a);
   if (rows > font->height) rows = font->height;
   for (int y = rows - 1; y >= 0; --y)
@@ -295,10 +302,13 @@ int FONT_GetBaseline(FONT_CONTEXT *font) {
 static int MeasureHeight(FONT_CONTEXT *font, uint16_t code) {
   int b = FONT_GetBaseline(font);
   FONT_RenderChar(font, code);
-  if (FONT_IsExtType(font->type)) return font->chars[code].ySize;
+  const FONT_CHAR &c = font->chars[code];
+  if (!c.exists || !c.pixels) return 0;
+  if (FONT_IsExtType(font->type)) return c.ySize;
   if (b == 0) return 0;
   int n = b - 2;
-  while (n >= 0 && HasInk(font, code, n)) --n;
+  int rows = FONT_GetRows(font, &c);
+  while (n >= 0 && n < rows && HasInk(font, code, n)) --n;
   return b - n - 1;
 }
 

@@ -102,6 +102,12 @@ bool FONT_SaveFont(FONT_CONTEXT *font, const std::string &path, int format,
     return false;
   }
   FONT_PrepareSave(font);
+  if (font->source && !font->source->error.empty()) {
+    // The font file is damaged: a font with silently missing characters is no result.
+    if (!font->source->errorReported) FONT_ShowError(font->source->error.c_str());
+    font->source->errorReported = true;
+    return false;
+  }
   int total = 0;
   FONT_GetRanges(font, &total);
   if (total == 0) {

@@ -108,11 +108,11 @@ bool ReadBody(const Reader &r, int type, FONT_CONTEXT *font) {
   font->numBlocks = FONT_MAX_BLOCKS;
   font->areasFlag = 1;
   FONT_AssignAreas(font);
-  if (lHeight && cHeight) {
-    font->heightsKnown = true;
-    font->lowercaseHeight = lHeight;
-    font->capitalHeight = cHeight;
-  }
+  // Heights of 0 are what the file says too (a font without 'e' or 'A'); kept as read so
+  // that a font which cannot measure them writes them back unchanged.
+  font->heightsKnown = true;
+  font->lowercaseHeight = lHeight;
+  font->capitalHeight = cHeight;
   return true;
 }
 

@@ -189,3 +189,37 @@ TEST(CommandLine, SourceDateEpochMakesTheBannerReproducible) {
   EXPECT_EQ(malformed.find("Nov 14 2023"), std::string::npos);
   if (!HasFailure()) RemoveDir(dir);
 }
+
+// A damaged font installed where fontconfig finds it: "create" and the save end with a
+// message and exit code 1, and no file is written.
+TEST(CommandLine, DamagedInstalledFont) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  std::string dir = MakeTempDir("cli_damaged");
+  std::string ttf = DamageOutlines(ReadAll(path));
+  std::system(("mkdir -p " + Quote(dir + "/fonts")).c_str());
+  WriteAll(dir + "/fonts/Broken.ttf", ttf);
+  ASSERT_NE(ttf, ReadAll(path));
+  WriteAll(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir +
+                                    "/fonts</dir><cachedir>" + dir +
+                                    "/cache</cachedir></fontconfig>\n");
+  const char *old = std::getenv("FONTCONFIG_FILE");
+  std::string saved = old ? old : "";
+  setenv("FONTCONFIG_FILE", (dir + "/fonts.conf").c_str(), 1);
+  for (const char *type : {"STD", "EXT", "AA4"}) {
+    SCOPED_TRACE(type);
+    Result r = RunTool(
+        dir,
+        {std::string("-createDejaVu Sans,REGULAR,8,") + type + ",UC16", "-saveasout.c,C", "-exit"},
+        "");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(ReadAll(dir + "/Glyphmold.err").find("The font file is damaged"), std::string::npos)
+        << ReadAll(dir + "/Glyphmold.err");
+    EXPECT_FALSE(Exists(dir + "/out.c"));
+  }
+  if (old)
+    setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else
+    unsetenv("FONTCONFIG_FILE");
+  if (!HasFailure()) RemoveDir(dir);
+}

@@ -6,6 +6,7 @@
 
 int FuzzXbfOne(const uint8_t *pData, size_t NumBytes);
 int FuzzGlyphCmdlineOne(const uint8_t *pData, size_t NumBytes);
+int FuzzFontFaceOne(const uint8_t *pData, size_t NumBytes);
 
 namespace {
 
@@ -14,6 +15,10 @@ TEST(GlyphmoldFuzzReplay, XbfFiles) {
 }
 TEST(GlyphmoldFuzzReplay, CommandLines) {
   fuzzreplay::Replay(std::string(REGRESSIONS_DIR) + "/glyph_cmdline", FuzzGlyphCmdlineOne);
+}
+
+TEST(GlyphmoldFuzzReplay, DamagedFontFiles) {
+  fuzzreplay::Replay(std::string(REGRESSIONS_DIR) + "/font_face", FuzzFontFaceOne);
 }
 
 }  // namespace

@@ -26,3 +26,8 @@ void WriteAll(const std::string &path, const std::string &data);
 // A fresh empty folder under the test's temporary directory.
 std::string MakeTempDir(const std::string &name);
 void RemoveDir(const std::string &dir);
+
+// Offset and length of table `tag` of a TrueType file.
+bool FindTable(const std::string &ttf, const char *tag, size_t *offset, size_t *length);
+// The file with its outline table overwritten by 0xFF bytes (names and maps stay valid).
+std::string DamageOutlines(const std::string &ttf);
