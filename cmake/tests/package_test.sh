@@ -13,12 +13,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$tmp/prefix" > "$tmp/install.log"
 cp "$src"/samples/images/{gradient.bmp,gradient16.bmp,badge_alpha.bmp} \
-  "$src/samples/texts/greetings.txt" "$tmp/assets/"
+  "$src/samples/texts/greetings.txt" /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$tmp/assets/"
 configure() {  # folder, extra arguments
   local dir=$1
   shift
   cmake -S "$here/consumer" -B "$tmp/$dir" -G Ninja -DCMAKE_PREFIX_PATH="$tmp/prefix" \
-    -DASSETS="$tmp/assets" "$@" > "$tmp/$dir.configure.log"
+    -DASSETS="$tmp/assets" -DFONT_FILE="$tmp/assets/DejaVuSans.ttf" "$@" > "$tmp/$dir.configure.log"
 }
 count() { grep -c "$1" "$2" || true; }
 
@@ -43,6 +43,11 @@ touch "$tmp/assets/gradient16.bmp"
 cmake --build "$tmp/host" > "$tmp/host.3.log"
 [ "$(count 'Converting\|Creating' "$tmp/host.3.log")" = 1 ] || { cat "$tmp/host.3.log"; fail "touch: one step"; }
 grep -q 'Converting image gradient16.bmp to logo.c' "$tmp/host.3.log" || fail "touch: logo.c"
+# The font file is an input like the images.
+touch "$tmp/assets/DejaVuSans.ttf"
+cmake --build "$tmp/host" > "$tmp/host.4.log"
+[ "$(count 'Converting\|Creating' "$tmp/host.4.log")" = 1 ] || { cat "$tmp/host.4.log"; fail "touch font"; }
+grep -q 'Creating font Sans13.xbf' "$tmp/host.4.log" || fail "touch: Sans13.xbf"
 
 # A conversion that fails stops the build with pixmold's own message.
 configure broken -DBREAK=ON

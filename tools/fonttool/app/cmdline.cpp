@@ -144,11 +144,29 @@ typedef Outcome (*Action)(GlyphApp &app, CmdArgs &args);
 
 Outcome Done(bool ok) { return ok ? Outcome::kOk : Outcome::kFailed; }
 
+// A font file given to "create" in place of an installed family: the file's own family
+// name stands in the banner, so the font equals the one made from the installed family.
+bool FamilyOfFile(GlyphApp &app, const std::string &file, int faceIndex, std::string *family) {
+  std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
+  std::string error;
+  if (ext == ".bdf" || ext == ".BDF")
+    error = "Fonts can be created from TrueType and OpenType files only: " + file;
+  else
+    FONT_FamilyOfFile(file, faceIndex, family, &error);
+  if (error.empty()) return true;
+  app.ReportError(error.c_str());
+  return false;
+}
+
 Outcome CmdCreate(GlyphApp &app, CmdArgs &a) {
   std::string face, style, type, encoding, method;
   long long height = 0;
   if (!a.GetString(&face, 200) || !a.CheckSeparator(',')) return Outcome::kReaderError;
-  if (!FONT_FaceExists(face.c_str()) || face.size() > FONT_MAX_FACENAME) {
+  std::string file;
+  int faceIndex = 0;
+  if (FONT_SplitFontFileName(face, &file, &faceIndex) && !FamilyOfFile(app, file, faceIndex, &face))
+    return Outcome::kFailed;
+  if ((file.empty() && !FONT_FaceExists(face.c_str())) || face.size() > FONT_MAX_FACENAME) {
     app.ReportError("Font does not exist");
     return Outcome::kFailed;
   }
@@ -182,7 +200,7 @@ Outcome CmdCreate(GlyphApp &app, CmdArgs &a) {
   lf.height = int(height);
   lf.weight = (s + 1) / 2 * 100;
   lf.italic = s % 2 == 0;
-  return Done(app.Create(lf, t - 1, e - 1, m - 1));
+  return Done(app.Create(lf, t - 1, e - 1, m - 1, file, faceIndex));
 }
 
 Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {

@@ -223,3 +223,55 @@ TEST(CommandLine, DamagedInstalledFont) {
     unsetenv("FONTCONFIG_FILE");
   if (!HasFailure()) RemoveDir(dir);
 }
+
+// "create" with a font file instead of an installed family: the same bytes as the family
+// in every output format, a face index after a colon, and clear messages for files that
+// cannot serve.
+TEST(CommandLine, CreateFromFontFile) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  std::string dir = MakeTempDir("fromfile");
+  ASSERT_FALSE(dir.empty());
+  auto job = [&](const std::string &face, const std::string &rest) {
+    return std::vector<std::string>{"-create" + face + rest, "-enable0-FFFF,0", "-enable20-7E,1",
+                                    "-enableC4-C5,1", "-saveasf.c,C", "-saveasf.xbf,XBF",
+                                    "-exit"};
+  };
+  // The family's bold is a file of its own; the style asks for no synthesis there.
+  std::string bold = path.substr(0, path.size() - 4) + "-Bold.ttf";
+  const struct {
+    std::string file, rest;
+  } pairs[] = {{path, ",REGULAR,16,EXT_AA4,UC16"},
+               {path + ":0", ",REGULAR,13,STD,UC16"},
+               {bold, ",BOLD,13,EXT,UC16"}};
+  for (const auto &p : pairs) {
+    SCOPED_TRACE(p.file + p.rest);
+    ASSERT_EQ(RunTool(dir, job("DejaVu Sans", p.rest), "").code, 0);
+    std::string c = ReadAll(dir + "/f.c"), xbf = ReadAll(dir + "/f.xbf");
+    Result r = RunTool(dir, job(p.file, p.rest), "");
+    ASSERT_EQ(r.code, 0) << r.err << ReadAll(dir + "/Glyphmold.err");
+    EXPECT_TRUE(ReadAll(dir + "/f.c") == c);
+    EXPECT_TRUE(ReadAll(dir + "/f.xbf") == xbf);
+    EXPECT_NE(c.find("* Font:        DejaVu Sans"), std::string::npos);
+  }
+  struct Bad {
+    std::string face, message;
+  } bad[] = {
+      {dir + "/missing.ttf", "The font file " + dir + "/missing.ttf cannot be read"},
+      {path + ":7", "The font file " + path + " cannot be read"},
+      {dir + "/f.c", "cannot be read"},  // a path, but no font
+      {dir + "/font.bdf", "Fonts can be created from TrueType and OpenType files only"},
+  };
+  for (const Bad &b : bad) {
+    SCOPED_TRACE(b.face);
+    std::remove((dir + "/f.c").c_str());
+    WriteAll(dir + "/f.c", "not a font");
+    Result r = RunTool(dir, job(b.face, ",REGULAR,16,EXT,UC16"), "");
+    EXPECT_EQ(r.code, 1);
+    std::string err = ReadAll(dir + "/Glyphmold.err");
+    EXPECT_NE(err.find(b.message), std::string::npos) << err;
+    EXPECT_EQ(ReadAll(dir + "/f.c"), "not a font");
+    std::remove((dir + "/Glyphmold.err").c_str());
+  }
+  if (!HasFailure()) RemoveDir(dir);
+}
