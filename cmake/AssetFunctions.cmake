@@ -1,21 +1,23 @@
 # Images, fonts and texts as generated C files of a firmware target.
 #
 #   target_asset_image(<target> <image> [FORMAT <format>] [NAME <identifier>]
-#                      [CONVERT <step>...])
+#                      [CONVERT <step>...] [PREVIEW])
 #     <format>: a number of pixmold's -saveas, or the bitmap's drawing method without
 #     GUI_DRAW_ (BMP565, RLE8, BMPM8888I, ...), or 1BPP 2BPP 4BPP 8BPP for palette images,
 #     or BOTH for both 32-bit variants (default: follows from the image).
 #     Steps, in order: BESTPALETTE, TRANSPALETTE, BW, GRAY4, GRAY16, GRAY64, GRAY256,
 #     REDUCE <colours>, SCALE <width[%]> <height>, FLIPH, FLIPV, ROTATE90CW, ROTATE90CCW,
-#     ROTATE180. The bitmap is bm<identifier> (default: the image's base name).
+#     ROTATE180. The bitmap is bm<identifier> (default: the image's base name). PREVIEW also
+#     writes <identifier>.png: the bitmap as the target draws it, over a checkerboard.
 #
 #   target_asset_font(<target> NAME <name> (FILE <font file> | FAMILY <installed family>)
 #                     HEIGHT <pixels> [STYLE REGULAR] [TYPE EXT] [ENCODING UC16]
 #                     [METHOD OS] [RANGES <first-last>...] [PATTERN <pattern file>]
-#                     [FORMAT C|SIF|XBF])
+#                     [FORMAT C|SIF|XBF] [SHEET])
 #     Ranges are hexadecimal (20-7E). With RANGES or PATTERN only those characters are kept,
 #     otherwise glyphmold's default set. The C font is GUI_Font<name>; SIF and XBF files are
-#     built with the target but not compiled.
+#     built with the target but not compiled. SHEET also writes <name>_sheet.png, a picture
+#     of the enabled characters with their codes.
 #
 #   target_asset_texts(<target> <UTF-8 file>...)
 #     Each file becomes <base>.c with one C string literal per line, for #include inside an
@@ -66,13 +68,13 @@ endfunction()
 
 # One build step: the program through AssetRun.cmake.
 function(_asset_step tool output comment)
-  cmake_parse_arguments(S "" "COPY_FROM;COPY_TO" "DEPENDS;ARGS" ${ARGN})
+  cmake_parse_arguments(S "" "COPY_FROM;COPY_TO" "DEPENDS;ARGS;ALSO" ${ARGN})
   get_filename_component(name "${output}" NAME)
   set(copy "")
   if(S_COPY_FROM)
     set(copy "-DCOPY_FROM=${S_COPY_FROM}" "-DCOPY_TO=${S_COPY_TO}")
   endif()
-  add_custom_command(OUTPUT "${output}"
+  add_custom_command(OUTPUT "${output}" ${S_ALSO}
     COMMAND "${CMAKE_COMMAND}" "-DTOOL=$<TARGET_FILE:AssetToolchain::${tool}>"
             "-DWORK=${output}.work" "-DOUTPUT=${output}" ${copy}
             -P "${ASSET_RUN_SCRIPT}" -- ${S_ARGS}
@@ -82,7 +84,7 @@ function(_asset_step tool output comment)
 endfunction()
 
 function(target_asset_image target image)
-  cmake_parse_arguments(A "" "FORMAT;NAME" "CONVERT" ${ARGN})
+  cmake_parse_arguments(A "PREVIEW" "FORMAT;NAME" "CONVERT" ${ARGN})
   _asset_prepare(${target} dir)
   get_filename_component(image "${image}" ABSOLUTE)
   if(NOT A_NAME)
@@ -117,15 +119,21 @@ function(target_asset_image target image)
     set(format ",${format}")
   endif()
   set(out "${dir}/${A_NAME}.c")
-  list(APPEND args "-saveas${out},1${format}" -exit)
+  list(APPEND args "-saveas${out},1${format}")
+  set(also "")
+  if(A_PREVIEW)
+    set(also "${dir}/${A_NAME}.png")
+    list(APPEND args "-preview${also}${format}")
+  endif()
+  list(APPEND args -exit)
   get_filename_component(shown "${image}" NAME)
   _asset_step(pixmold "${out}" "Converting image ${shown} to ${A_NAME}.c"
-              DEPENDS "${image}" ARGS ${args})
+              DEPENDS "${image}" ARGS ${args} ALSO ${also})
   target_sources(${target} PRIVATE "${out}")
 endfunction()
 
 function(target_asset_font target)
-  cmake_parse_arguments(A "" "NAME;FILE;FAMILY;HEIGHT;STYLE;TYPE;ENCODING;METHOD;PATTERN;FORMAT"
+  cmake_parse_arguments(A "SHEET" "NAME;FILE;FAMILY;HEIGHT;STYLE;TYPE;ENCODING;METHOD;PATTERN;FORMAT"
                         "RANGES" ${ARGN})
   if(NOT A_NAME OR NOT A_HEIGHT OR (NOT A_FILE AND NOT A_FAMILY))
     message(FATAL_ERROR "target_asset_font: NAME, HEIGHT and FILE or FAMILY are needed")
@@ -164,8 +172,15 @@ function(target_asset_font target)
   endif()
   string(TOLOWER "${A_FORMAT}" ext)
   set(out "${dir}/${A_NAME}.${ext}")
-  list(APPEND args "-saveas${out},${A_FORMAT}" -exit)
-  _asset_step(glyphmold "${out}" "Creating font ${A_NAME}.${ext}" DEPENDS ${depends} ARGS ${args})
+  list(APPEND args "-saveas${out},${A_FORMAT}")
+  set(also "")
+  if(A_SHEET)
+    set(also "${dir}/${A_NAME}_sheet.png")
+    list(APPEND args "-preview${also}")
+  endif()
+  list(APPEND args -exit)
+  _asset_step(glyphmold "${out}" "Creating font ${A_NAME}.${ext}" DEPENDS ${depends} ARGS ${args}
+              ALSO ${also})
   if(NOT A_FORMAT STREQUAL "C")
     set_source_files_properties("${out}" PROPERTIES HEADER_FILE_ONLY TRUE)
   endif()

@@ -6,6 +6,7 @@
 #   screen.png         the screen as a device with that firmware would show it
 #   *.c                the generated bitmaps, font and texts
 #   *.xbf, *.sif       fonts in the binary formats a target loads at run time
+#   DejaVuSans16_sheet.png  the C font's characters (the simulated core draws no text yet)
 # Then the same example is cross-compiled for Cortex-M4 against the installed package and
 # its flash and RAM are reported.
 set -euo pipefail
@@ -16,7 +17,7 @@ cmake --build --preset release --target pixmold glyphmold textmold screen
 rm -rf out
 mkdir -p out
 build/release/examples/screen/screen out/screen.png
-cp build/release/examples/screen/assets/screen_assets/*.{c,xbf,sif} out/
+cp build/release/examples/screen/assets/screen_assets/*.{c,xbf,sif,png} out/
 
 # The package as a firmware project would use it, and the example for the board.
 cmake --install build/release --prefix build/install > /dev/null

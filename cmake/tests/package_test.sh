@@ -32,6 +32,9 @@ gen="$tmp/host/assets/firmware_assets"
 grep -q 'bmlogo' "$gen/logo.c" || fail "logo.c has no bmlogo"
 grep -q 'GUI_FontSans13' "$gen/Sans13.c" || fail "Sans13.c has no GUI_FontSans13"
 [ -s "$gen/Sans13.xbf" ] || fail "no Sans13.xbf"
+for f in badge_small.png Sans13_sheet.png; do
+  head -c 8 "$gen/$f" | grep -q PNG || fail "no picture $f"
+done
 
 # Nothing changed: nothing runs.
 cmake --build "$tmp/host" > "$tmp/host.2.log"

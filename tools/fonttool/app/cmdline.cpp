@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "font_render.h"
+#include "glyph_sheet.h"
 
 const char *const CMDLINE_Styles[] = {"THIN",   "THIN_ITALIC",   "EXTRALIGHT", "EXTRALIGHT_ITALIC",
                                       "LIGHT",  "LIGHT_ITALIC",  "REGULAR",    "REGULAR_ITALIC",
@@ -287,6 +288,18 @@ Outcome CmdSaveAs(GlyphApp &app, CmdArgs &a) {
   return Done(app.SaveAs(name, t - 1));
 }
 
+Outcome CmdPreview(GlyphApp &app, CmdArgs &a) {
+  if (!app.Font()) {
+    app.ReportError("No font data");
+    return Outcome::kFailed;
+  }
+  std::string name;
+  if (!a.GetString(&name, 260)) return Outcome::kReaderError;
+  std::string error = FONT_WriteGlyphSheet(app.Font(), name);
+  if (!error.empty()) app.ReportError(error);
+  return Done(error.empty());
+}
+
 Outcome CmdNoMessages(GlyphApp &app, CmdArgs &) {
   app.messagesSuppressed = true;
   return Outcome::kOk;
@@ -359,6 +372,8 @@ const Command *Commands() {
        "\t\t\tXBF\t- External binary font file"},
       {"nomessages", CmdNoMessages, "\tSuppress messages in command line mode"},
       {"?", CmdHelp, "\t\tShows this box\n"},
+      {"preview", CmdPreview,
+       "\t<FILENAME> Saves a PNG sheet of the enabled characters with their codes"},
       {nullptr, nullptr, ""}};
   return kCommands;
 }
