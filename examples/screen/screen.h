@@ -12,15 +12,15 @@
 extern "C" {
 #endif
 
-#define SCREEN_XSIZE 480
-#define SCREEN_YSIZE 272
+#define SCREEN_XSIZE   480
+#define SCREEN_YSIZE   272
 #define SCREEN_BKCOLOR 0x503818 /* 0xBBGGRR: a dark blue */
 
 typedef struct {
   const GUI_BITMAP *pBitmap;
   int x, y;
-  const char *sSource;  /* sample image it was converted from */
-  const char *sSteps;   /* conversion before saving, as given to target_asset_image */
+  const char *sSource; /* sample image it was converted from */
+  const char *sSteps;  /* conversion before saving, as given to target_asset_image */
 } SCREEN_ITEM;
 
 extern const SCREEN_ITEM Screen_aItem[];

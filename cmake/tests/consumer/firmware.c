@@ -11,5 +11,5 @@ static const char acGreetings[] =
 #include "greetings.c"
     ;
 
-const void *const firmware_assets[] = {&bmlogo, &bmgradient, &bmbadge_alpha, &bmbadge_small,
-                                       &GUI_FontSans13, acGreetings};
+const void *const firmware_assets[] = {&bmlogo,        &bmgradient,     &bmbadge_alpha,
+                                       &bmbadge_small, &GUI_FontSans13, acGreetings};

@@ -233,9 +233,9 @@ TEST(CommandLine, CreateFromFontFile) {
   std::string dir = MakeTempDir("fromfile");
   ASSERT_FALSE(dir.empty());
   auto job = [&](const std::string &face, const std::string &rest) {
-    return std::vector<std::string>{"-create" + face + rest, "-enable0-FFFF,0", "-enable20-7E,1",
-                                    "-enableC4-C5,1", "-saveasf.c,C", "-saveasf.xbf,XBF",
-                                    "-exit"};
+    return std::vector<std::string>{
+        "-create" + face + rest, "-enable0-FFFF,0",  "-enable20-7E,1", "-enableC4-C5,1",
+        "-saveasf.c,C",          "-saveasf.xbf,XBF", "-exit"};
   };
   // The family's bold is a file of its own; the style asks for no synthesis there.
   std::string bold = path.substr(0, path.size() - 4) + "-Bold.ttf";

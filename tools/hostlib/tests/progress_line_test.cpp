@@ -33,11 +33,11 @@ TEST(ProgressLine, DelayIntervalAndClear) {
     line.Show("row 3/9", t0 + ms(650));   // too soon after
     line.Show("row\t4\n", t0 + ms(700));  // shown, one line
     line.Clear();
-    line.Show("again", t0 + ms(800));     // the delay starts over
+    line.Show("again", t0 + ms(800));  // the delay starts over
     line.Show(std::string(100, 'x').c_str(), t0 + ms(1300));
   }  // the destructor clears
-  EXPECT_EQ(Written(f), "\rrow 2/9\033[K\rrow 4 \033[K\r\033[K\r" + std::string(79, 'x') +
-                            "\033[K\r\033[K");
+  EXPECT_EQ(Written(f),
+            "\rrow 2/9\033[K\rrow 4 \033[K\r\033[K\r" + std::string(79, 'x') + "\033[K\r\033[K");
   std::fclose(f);
 
   f = std::tmpfile();

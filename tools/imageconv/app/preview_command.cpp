@@ -28,8 +28,8 @@ int DefaultFormat(const CVT_BITMAP *p) {
 // only where the format carries alpha (255 = fully transparent).
 CVT_COLOR AsDrawn(CVT_COLOR c, const CBITMAP_FORMAT &f, const COLOR_CONV *conv) {
   uint32_t t = c >> 24;
-  CVT_COLOR rgb = conv ? conv->pfIndex2Color(conv->pfColor2Index(c & 0xFFFFFF)) & 0xFFFFFF
-                       : c & 0xFFFFFF;
+  CVT_COLOR rgb =
+      conv ? conv->pfIndex2Color(conv->pfColor2Index(c & 0xFFFFFF)) & 0xFFFFFF : c & 0xFFFFFF;
   switch (f.Data) {
     case CBITMAP_DATA_RLEALPHA:
       return t << 24;  // an alpha mask, drawn here in black
@@ -78,7 +78,8 @@ bool Preview_Render(const CVT_BITMAP *p, int format, std::string *pRgb) {
       CVT_COLOR c;
       if (p->NumColors) {
         uint32_t index = CvtBitmap_GetPixel(p, x, y);
-        c = p->HasTrans && index == 0 ? 0xFF000000u : CvtBitmap_GetPalEntry(p, int(index)) & 0xFFFFFF;
+        c = p->HasTrans && index == 0 ? 0xFF000000u
+                                      : CvtBitmap_GetPalEntry(p, int(index)) & 0xFFFFFF;
       } else {
         c = AsDrawn(CvtBitmap_GetColor(p, x, y), *f, conv);
       }

@@ -24,8 +24,7 @@ class ProgressLine {
 
   // `enabled` false makes every call a no-op. `delay`: how long the work must last before
   // the line appears; `interval`: the shortest time between two redraws.
-  ProgressLine(std::FILE *out, bool enabled,
-               Clock::duration delay = std::chrono::milliseconds(500),
+  ProgressLine(std::FILE *out, bool enabled, Clock::duration delay = std::chrono::milliseconds(500),
                Clock::duration interval = std::chrono::milliseconds(100));
   ~ProgressLine();
   ProgressLine(const ProgressLine &) = delete;
