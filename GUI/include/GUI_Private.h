@@ -67,7 +67,8 @@ typedef struct {
   void (*pfTransformRect)(GUI_RECT *pRect);
 } tLCD_APIList;
 
-/* The current text rectangle (screen coordinates). */
+/* The current text rectangle, relative to the selected window like the text positions laid
+   out in it; rotated output adds the window origin once when it maps them to the device. */
 extern GUI_RECT GUI_RectDispString;
 
 /* Anti-aliased pixel in the foreground colour at device (x, y), clipped: Intens 0 leaves
@@ -78,6 +79,17 @@ tLCD_SetPixelAA LCD__GetPfSetPixel(int BitsPerPixel);
 
 /* Per channel (Color * Intens + BkColor * (255 - Intens) + 127) / 255; result opaque. */
 extern LCD_COLOR (*GUI__pfMixColors)(LCD_COLOR Color, LCD_COLOR BkColor, U8 Intens);
+
+/* Value of pixel Index of a packed 1, 2, 4 or 8 bpp bitmap row, most significant bits
+   first. */
+static inline unsigned GUI__GetPixelValue(const U8 *pRow, int Index, int BitsPerPixel) {
+  switch (BitsPerPixel) {
+  case 1: return (pRow[Index >> 3] >> (7 - (Index & 7))) & 1u;
+  case 2: return (pRow[Index >> 2] >> (6 - 2 * (Index & 3))) & 3u;
+  case 4: return (pRow[Index >> 1] >> (4 - 4 * (Index & 1))) & 15u;
+  default: return pRow[Index];
+  }
+}
 
 #ifdef __cplusplus
 }

@@ -17,16 +17,17 @@ const Lookup &Tables() {
   static std::once_flag once;
   std::call_once(once, [] {
     lookup = new Lookup();  // zero-filled; lives for the whole run
-    for (int i = 0; i < FONT_NumSjisRows; ++i) {
-      const FONT_SJIS_ROW &r = FONT_SjisTable[i];
-      lookup->sjisToUnicode[r.sjis] = r.unicode;
-      if (!lookup->unicodeToSjis[r.unicode]) lookup->unicodeToSjis[r.unicode] = r.sjis;
-      lookup->sjisName[r.sjis] = r.name;
-    }
     for (int i = 0; i < FONT_NumUcNameRows; ++i) {
       const FONT_UCNAME_ROW &r = FONT_UcNameTable[i];
       lookup->unicodeName[r.code] = r.name;
       lookup->category[r.code] = r.category;
+    }
+    for (int i = 0; i < FONT_NumSjisRows; ++i) {
+      const FONT_SJIS_ROW &r = FONT_SjisTable[i];
+      lookup->sjisToUnicode[r.sjis] = r.unicode;
+      if (!lookup->unicodeToSjis[r.unicode]) lookup->unicodeToSjis[r.unicode] = r.sjis;
+      const char *name = lookup->unicodeName[r.unicode];
+      lookup->sjisName[r.sjis] = name ? name : "<CJK>";
     }
   });
   return *lookup;

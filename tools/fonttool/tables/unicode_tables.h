@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+// A Shift JIS code's name is the Unicode name of its code point ("<CJK>" for ideographs).
 struct FONT_SJIS_ROW {
   uint16_t sjis;
   uint16_t unicode;
-  const char *name;
 };
 
 struct FONT_UCNAME_ROW {
