@@ -44,6 +44,9 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/GUI" "${PROJECT_SOURCE_DIR}/ZP_Widgets"
         DESTINATION "${ASSET_MODULES_DIR}" ${_module_excludes})
 install(FILES "${PROJECT_SOURCE_DIR}/cmake/TargetModule.cmake"
         "${PROJECT_SOURCE_DIR}/cmake/Subdirs.cmake" "${PROJECT_SOURCE_DIR}/cmake/Warnings.cmake"
+        "${CMAKE_CURRENT_LIST_DIR}/AssetModules.cmake"
+        DESTINATION "${ASSET_MODULES_DIR}/cmake")
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/cmake/check-exported-symbols.sh"
         DESTINATION "${ASSET_MODULES_DIR}/cmake")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/testing/qemu" "${PROJECT_SOURCE_DIR}/testing/audiocheck"
         DESTINATION "${ASSET_MODULES_DIR}/testing" USE_SOURCE_PERMISSIONS)

@@ -28,6 +28,7 @@ cmake --build "$tmp/host" > "$tmp/host.1.log" || { cat "$tmp/host.1.log"; fail "
 [ "$(count 'Converting image' "$tmp/host.1.log")" = 4 ] || fail "first build: 4 images"
 [ "$(count 'Creating font' "$tmp/host.1.log")" = 2 ] || fail "first build: 2 fonts"
 [ "$(count 'Converting text' "$tmp/host.1.log")" = 1 ] || fail "first build: 1 text"
+[ -f "$tmp/host/qrmaker/libqrmaker.a" ] || fail "no qrmaker from the package's sources"
 gen="$tmp/host/assets/firmware_assets"
 grep -q 'bmlogo' "$gen/logo.c" || fail "logo.c has no bmlogo"
 grep -q 'GUI_FontSans13' "$gen/Sans13.c" || fail "Sans13.c has no GUI_FontSans13"
@@ -66,6 +67,7 @@ if command -v arm-none-eabi-gcc > /dev/null; then
   cmake --build "$tmp/arm" > "$tmp/arm.log" || { cat "$tmp/arm.log"; fail "arm build"; }
   arm-none-eabi-size "$tmp/arm/libfirmware_assets.a" > "$tmp/arm.size"
   grep -q 'logo.c.obj' "$tmp/arm.size" || fail "no Cortex-M object of logo.c"
+  [ -f "$tmp/arm/qrmaker/libqrmaker.a" ] || fail "no Cortex-M qrmaker from the package's sources"
   arm-none-eabi-objdump -f "$tmp/arm/libfirmware_assets.a" | grep -q 'elf32-littlearm' ||
     fail "not an ARM library"
 else
