@@ -13,12 +13,12 @@ extern GUI_CONST_STORAGE GUI_BITMAP bmicon_alpha;
 extern GUI_CONST_STORAGE GUI_BITMAP bmblink;
 
 const SCREEN_ITEM Screen_aItem[] = {
-    {&bmlandscape, 16, 16, "landscape.jpg", "BESTPALETTE"},
-    {&bmgradient, 200, 16, "gradient.bmp", "BESTPALETTE"},
-    {&bmgradient16, 280, 16, "gradient16.bmp", "REDUCE 16"},
-    {&bmbadge_alpha, 200, 88, "badge_alpha.bmp", "TRANSPALETTE"},
-    {&bmicon_alpha, 264, 88, "icon_alpha.png", "TRANSPALETTE"},
-    {&bmblink, 328, 96, "blink.gif", ""},
+    {&bmlandscape, 24, 56, "landscape.jpg", "BESTPALETTE"},
+    {&bmgradient, 224, 56, "gradient.bmp", "BESTPALETTE"},
+    {&bmgradient16, 312, 56, "gradient16.bmp", "REDUCE 16"},
+    {&bmbadge_alpha, 224, 128, "badge_alpha.bmp", "TRANSPALETTE"},
+    {&bmicon_alpha, 296, 128, "icon_alpha.png", "TRANSPALETTE"},
+    {&bmblink, 400, 64, "blink.gif", ""},
 };
 const int Screen_NumItems = (int)(sizeof(Screen_aItem) / sizeof(Screen_aItem[0]));
 
@@ -30,6 +30,15 @@ void Screen_Draw(void) {
   int i;
   GUI_SetBkColor(SCREEN_BKCOLOR);
   GUI_Clear();
+  GUI_SetColor(SCREEN_HEADCOLOR);
+  GUI_FillRect(0, 0, SCREEN_XSIZE - 1, SCREEN_HEADYSIZE - 1);
+  GUI_SetColor(SCREEN_PANELCOLOR);
+  for (i = 0; i < Screen_NumItems; i++) {
+    const SCREEN_ITEM *p = &Screen_aItem[i];
+    GUI_FillRect(p->x - SCREEN_PANELBORDER, p->y - SCREEN_PANELBORDER,
+                 p->x + p->pBitmap->XSize + SCREEN_PANELBORDER - 1,
+                 p->y + p->pBitmap->YSize + SCREEN_PANELBORDER - 1);
+  }
   for (i = 0; i < Screen_NumItems; i++) {
     GUI_DrawBitmap(Screen_aItem[i].pBitmap, Screen_aItem[i].x, Screen_aItem[i].y);
   }

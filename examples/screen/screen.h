@@ -12,9 +12,13 @@
 extern "C" {
 #endif
 
-#define SCREEN_XSIZE   480
-#define SCREEN_YSIZE   272
-#define SCREEN_BKCOLOR 0x503818 /* 0xBBGGRR: a dark blue */
+#define SCREEN_XSIZE       480
+#define SCREEN_YSIZE       272
+#define SCREEN_BKCOLOR     0x503818 /* 0xBBGGRR: a dark blue */
+#define SCREEN_HEADCOLOR   0x7A5A2E /* the header band across the top */
+#define SCREEN_HEADYSIZE   28
+#define SCREEN_PANELCOLOR  0x6E5030 /* the panel behind each bitmap */
+#define SCREEN_PANELBORDER 6
 
 typedef struct {
   const GUI_BITMAP *pBitmap;
@@ -27,7 +31,8 @@ extern const SCREEN_ITEM Screen_aItem[];
 extern const int Screen_NumItems;
 extern const char Screen_acGreetings[]; /* the translated texts, one literal per line */
 
-/* Clears the current display to SCREEN_BKCOLOR and draws every item. */
+/* Clears the current display to SCREEN_BKCOLOR, fills the header band, and draws every
+   item on a panel SCREEN_PANELBORDER pixels wider on each side. */
 void Screen_Draw(void);
 
 #ifdef __cplusplus

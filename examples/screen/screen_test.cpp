@@ -1,6 +1,7 @@
 // The example program's PNG against pixels recomputed from the image model: every bitmap
 // of the layout is the sample image put through the same conversion as at build time, its
-// transparent entry showing the background, and every other pixel is the background.
+// transparent entry showing the panel behind it; elsewhere the header band, the panels and
+// the background.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -66,8 +67,18 @@ TEST(ScreenExample, PngMatchesTheImageModel) {
   ASSERT_EQ(pic.xSize, SCREEN_XSIZE);
   ASSERT_EQ(pic.ySize, SCREEN_YSIZE);
 
-  const uint32_t bk = Rgb(SCREEN_BKCOLOR);
-  std::vector<uint32_t> expected(size_t(SCREEN_XSIZE) * SCREEN_YSIZE, bk);
+  std::vector<uint32_t> expected(size_t(SCREEN_XSIZE) * SCREEN_YSIZE, Rgb(SCREEN_BKCOLOR));
+  auto fill = [&](int x0, int y0, int x1, int y1, uint32_t color) {
+    for (int y = y0; y <= y1; y++)
+      for (int x = x0; x <= x1; x++) expected[size_t(y) * SCREEN_XSIZE + x] = color;
+  };
+  fill(0, 0, SCREEN_XSIZE - 1, SCREEN_HEADYSIZE - 1, Rgb(SCREEN_HEADCOLOR));
+  for (int i = 0; i < Screen_NumItems; i++) {
+    const SCREEN_ITEM &item = Screen_aItem[i];
+    const int b = SCREEN_PANELBORDER;
+    fill(item.x - b, item.y - b, item.x + item.pBitmap->XSize + b - 1,
+         item.y + item.pBitmap->YSize + b - 1, Rgb(SCREEN_PANELCOLOR));
+  }
   int transparent = 0;
   for (int i = 0; i < Screen_NumItems; i++) {
     const SCREEN_ITEM &item = Screen_aItem[i];
