@@ -1,7 +1,6 @@
 /*
- * The example screen: bitmaps generated from the samples by target_asset_image, the texts
- * by target_asset_texts. Text drawing comes with the core's font engine; until then the
- * screen shows the bitmaps and the font is linked into the asset library only.
+ * The example screen: bitmaps generated from the samples by target_asset_image, the title in
+ * the font of target_asset_font, the texts of target_asset_texts linked in.
  */
 #include "screen.h"
 
@@ -32,6 +31,10 @@ void Screen_Draw(void) {
   GUI_Clear();
   GUI_SetColor(SCREEN_HEADCOLOR);
   GUI_FillRect(0, 0, SCREEN_XSIZE - 1, SCREEN_HEADYSIZE - 1);
+  GUI_SetFont(&GUI_FontDejaVuSans16);
+  GUI_SetTextMode(GUI_TM_TRANS);
+  GUI_SetColor(SCREEN_TEXTCOLOR);
+  GUI_DispStringAt(SCREEN_TITLE, SCREEN_TITLE_X, SCREEN_TITLE_Y);
   GUI_SetColor(SCREEN_PANELCOLOR);
   for (i = 0; i < Screen_NumItems; i++) {
     const SCREEN_ITEM *p = &Screen_aItem[i];

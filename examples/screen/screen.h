@@ -19,6 +19,10 @@ extern "C" {
 #define SCREEN_HEADYSIZE   28
 #define SCREEN_PANELCOLOR  0x6E5030 /* the panel behind each bitmap */
 #define SCREEN_PANELBORDER 6
+#define SCREEN_TEXTCOLOR   0xFFFFFF
+#define SCREEN_TITLE       "Generated assets on the simulated display"
+#define SCREEN_TITLE_X     12
+#define SCREEN_TITLE_Y     6
 
 typedef struct {
   const GUI_BITMAP *pBitmap;
@@ -30,9 +34,11 @@ typedef struct {
 extern const SCREEN_ITEM Screen_aItem[];
 extern const int Screen_NumItems;
 extern const char Screen_acGreetings[]; /* the translated texts, one literal per line */
+extern GUI_CONST_STORAGE GUI_FONT GUI_FontDejaVuSans16; /* the title's font, made from its file */
 
-/* Clears the current display to SCREEN_BKCOLOR, fills the header band, and draws every
-   item on a panel SCREEN_PANELBORDER pixels wider on each side. */
+/* Clears the current display to SCREEN_BKCOLOR, fills the header band and writes the title
+   on it (transparent text), and draws every item on a panel SCREEN_PANELBORDER pixels wider
+   on each side. */
 void Screen_Draw(void);
 
 #ifdef __cplusplus

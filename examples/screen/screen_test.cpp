@@ -1,10 +1,11 @@
 // The example program's PNG against pixels recomputed from the image model: every bitmap
 // of the layout is the sample image put through the same conversion as at build time, its
 // transparent entry showing the panel behind it; elsewhere the header band, the panels and
-// the background.
+// the background, and in the title's box antialiased ink over the band.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "cvt_load.h"
 #include "document.h"
 #include "screen.h"
+#include "Sim.h"
 
 namespace {
 
@@ -100,6 +102,30 @@ TEST(ScreenExample, PngMatchesTheImageModel) {
   }
   CvtDoc_Reset();
   EXPECT_GT(transparent, 0) << "the layout should show transparency";
+  // The title: inside its box every pixel lies between the band and the text colour, channel
+  // by channel (antialiased ink over the band), and there is ink.
+  SIM_Reset();
+  GUI_SetFont(&GUI_FontDejaVuSans16);
+  const int tx1 = SCREEN_TITLE_X + GUI_GetStringDistX(SCREEN_TITLE) - 1;
+  const int ty1 = SCREEN_TITLE_Y + GUI_GetFontSizeY() - 1;
+  SIM_Reset();
+  ASSERT_GT(tx1, SCREEN_TITLE_X + 100);
+  int ink = 0, offBlend = 0;
+  for (int y = SCREEN_TITLE_Y; y <= ty1; y++) {
+    for (int x = SCREEN_TITLE_X; x <= tx1; x++) {
+      uint32_t band = expected[size_t(y) * SCREEN_XSIZE + x], got = pic.Rgb(x, y);
+      uint32_t text = Rgb(SCREEN_TEXTCOLOR);
+      for (int k = 0; k < 24; k += 8) {
+        uint32_t lo = std::min(band >> k & 0xFF, text >> k & 0xFF);
+        uint32_t hi = std::max(band >> k & 0xFF, text >> k & 0xFF);
+        if ((got >> k & 0xFF) < lo || (got >> k & 0xFF) > hi) ++offBlend;
+      }
+      if (got != band) ++ink;
+      expected[size_t(y) * SCREEN_XSIZE + x] = got;  // checked here, not below
+    }
+  }
+  EXPECT_EQ(offBlend, 0);
+  EXPECT_GT(ink, 200);
   int wrong = 0;
   for (int y = 0; y < SCREEN_YSIZE; y++) {
     for (int x = 0; x < SCREEN_XSIZE; x++) {
