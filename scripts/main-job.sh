@@ -6,7 +6,7 @@
 #   screen.png         the screen as a device with that firmware would show it
 #   *.c                the generated bitmaps, font and texts
 #   *.xbf, *.sif       fonts in the binary formats a target loads at run time
-#   DejaVuSans16_sheet.png  the C font's characters (the simulated core draws no text yet)
+#   DejaVuSans16_sheet.png  every character of the C font
 # Then the same example is cross-compiled for Cortex-M4 against the installed package and
 # its flash and RAM are reported.
 set -euo pipefail
