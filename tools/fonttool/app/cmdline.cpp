@@ -91,7 +91,12 @@ bool CmdArgs::GetHexValue(long long *value) {
     Fail("Not a hex value");
     return false;
   }
-  *value = negative ? -v : v;
+  // Codes are never negative; a negative first code would address nothing sensible.
+  if (negative && v != 0) {
+    Fail("CMDLINE_GetHexValue: Negative values are not allowed");
+    return false;
+  }
+  *value = v;
   return true;
 }
 
@@ -210,9 +215,12 @@ Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {
     return Outcome::kFailed;
   }
   std::string action, detail;
-  if (!a.GetString(&action, 200) || !a.Lookup(action, kEditActions) || !a.CheckSeparator(','))
+  int act = 0, det = 0;
+  if (!a.GetString(&action, 200) || !(act = a.Lookup(action, kEditActions)) ||
+      !a.CheckSeparator(','))
     return Outcome::kReaderError;
-  if (!a.GetString(&detail, 200) || !a.Lookup(detail, kEditDetails)) return Outcome::kReaderError;
+  if (!a.GetString(&detail, 200) || !(det = a.Lookup(detail, kEditDetails)))
+    return Outcome::kReaderError;
   long long count = 1;
   if (a.Peek(',')) {
     a.CheckSeparator(',');
@@ -222,8 +230,9 @@ Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {
       return Outcome::kFailed;
     }
   }
-  app.ReportError("The 'edit' command is not available yet");
-  return Outcome::kFailed;
+  static const int kOps[2][2] = {{FONT_EDIT_DELETE_TOP, FONT_EDIT_DELETE_BOTTOM},
+                                 {FONT_EDIT_INSERT_TOP, FONT_EDIT_INSERT_BOTTOM}};
+  return Done(app.Edit(kOps[act - 1][det - 1], int(count > 1024 ? 1024 : count)));
 }
 
 Outcome CmdEnable(GlyphApp &app, CmdArgs &a) {
@@ -245,7 +254,6 @@ Outcome CmdEnable(GlyphApp &app, CmdArgs &a) {
     first = last = 0;
     ok = false;
   }
-  if (first < 0) first = last = 0;  // a negative first code addresses nothing else
   if (state != 0 && state != 1) {
     app.ReportError("Illegal state");
     return Outcome::kFailed;
@@ -271,8 +279,17 @@ Outcome CmdReadPattern(GlyphApp &app, CmdArgs &a) {
   }
   std::string name;
   if (!a.GetString(&name, 260)) return Outcome::kReaderError;
-  app.ReportError("Pattern files are not available yet");
-  return Outcome::kFailed;
+  return Done(app.ReadPattern(name));
+}
+
+Outcome CmdSavePattern(GlyphApp &app, CmdArgs &a) {
+  if (!app.Font()) {
+    app.ReportError("No font data");
+    return Outcome::kFailed;
+  }
+  std::string name;
+  if (!a.GetString(&name, 260)) return Outcome::kReaderError;
+  return Done(app.SavePattern(name));
 }
 
 Outcome CmdSaveAs(GlyphApp &app, CmdArgs &a) {
@@ -363,7 +380,9 @@ const Command *Commands() {
        "\t\t- FIRST-LAST:\r\n\t\t\tHexadecimal values separated by a '-' defining the range of "
        "characters\r\n\t\t- STATE:\r\n\t\t\t0\t- Disables the given range\r\n"
        "\t\t\t1\t- Enables the given range"},
-      {"merge", CmdMerge, "\t\t<FILENAME> Merges the given file to the current content"},
+      {"merge", CmdMerge,
+       "\t\t<FILENAME> Merges the given file to the current content\r\n"
+       "\t\t\tA 'C', 'XBF' or 'BDF' file"},
       {"readpattern", CmdReadPattern, "\t<FILENAME> Reads a pattern file"},
       {"saveas", CmdSaveAs,
        "\t\t<FILENAME>,<TYPE> Saves the font data as 'C', 'SIF' or 'XBF' file font\r\n"
@@ -372,6 +391,8 @@ const Command *Commands() {
        "\t\t\tXBF\t- External binary font file"},
       {"nomessages", CmdNoMessages, "\tSuppress messages in command line mode"},
       {"?", CmdHelp, "\t\tShows this box\n"},
+      {"savepattern", CmdSavePattern,
+       "\t<FILENAME> Saves the enabled characters as a pattern file"},
       {"preview", CmdPreview,
        "\t<FILENAME> Saves a PNG sheet of the enabled characters with their codes"},
       {nullptr, nullptr, ""}};
@@ -384,6 +405,9 @@ std::string CMDLINE_GetHelpText() {
   std::string text = "Valid command line options:\r\n\r\n";
   for (const Command *c = Commands(); c->name; ++c)
     text += std::string("-") + c->name + c->help + "\r\n";
+  text +=
+      "\r\nA font file before the commands ('C', 'XBF' or 'BDF') is loaded first:\r\n"
+      "\tglyphmold font.bdf -saveasout.c,C -exit\r\n";
   return text;
 }
 
@@ -432,7 +456,7 @@ int CMDLINE_Run(GlyphApp &app, int argc, char **argv) {
       break;
     }
     std::string ext = GLYPH_Extension(arg);
-    if (ext != ".c" && ext != ".xbf") {
+    if (ext != ".c" && ext != ".xbf" && ext != ".bdf") {
       usage = CMDLINE_EXIT_USAGE;
       if (app.messagesSuppressed) {
         app.failed = true;

@@ -76,13 +76,49 @@ std::string FONT_GetFontName(const FONT_CONTEXT *font, const std::string &path) 
   return name;
 }
 
+namespace {
+
+// The record keeps a byte's first pixel in its lowest bits, the files in its highest:
+// per depth, every byte with the order of its pixels reversed.
+struct PIXEL_ORDER {
+  uint8_t flip[3][256];  // 1, 2 and 4 bpp
+};
+
+constexpr PIXEL_ORDER MakePixelOrder() {
+  PIXEL_ORDER t = {};
+  for (int d = 0; d < 3; ++d) {
+    int bpp = 1 << d, mask = (1 << bpp) - 1;
+    for (int b = 0; b < 256; ++b) {
+      int out = 0;
+      for (int i = 0; i < 8 / bpp; ++i) out |= ((b >> (i * bpp)) & mask) << (8 - bpp - i * bpp);
+      t.flip[d][b] = uint8_t(out);
+    }
+  }
+  return t;
+}
+
+constexpr PIXEL_ORDER kPixelOrder = MakePixelOrder();
+
+}  // namespace
+
 void FONT_PackRow(const FONT_CONTEXT *font, uint16_t code, int y, int magX, int magY, bool frame,
                   uint8_t *bytes) {
   const FONT_CHAR &c = font->chars[code];
   int bpp = FONT_GetBitsPerPixel(font->type);
   int w = c.xSize * magX;
-  std::memset(bytes, 0, size_t(FONT_CalcBytesPerLine(font->type, w)));
+  int bpl = FONT_CalcBytesPerLine(font->type, w);
+  std::memset(bytes, 0, size_t(bpl));
   int sy = y / magY;
+  if (magX == 1 && !frame && !c.frame && c.pixels && sy >= 0 && bpl > 0 && (sy + 1) * bpl <= c.bufSize) {
+    // Unmagnified pixel planes: whole bytes with their pixels reversed, the bits past the
+    // width cleared as the pixel-by-pixel form leaves them.
+    const uint8_t *src = c.pixels.get() + size_t(sy) * size_t(bpl);
+    const uint8_t *flip = kPixelOrder.flip[bpp == 1 ? 0 : bpp == 2 ? 1 : 2];
+    for (int i = 0; i < bpl; ++i) bytes[i] = flip[src[i]];
+    int tail = (w * bpp) % 8;
+    if (tail) bytes[bpl - 1] = uint8_t(bytes[bpl - 1] & (0xFF << (8 - tail)));
+    return;
+  }
   for (int x = 0; x < w; ++x) {
     int v = FONT_GetPixel(font, code, x / magX, sy);
     if (frame)

@@ -179,6 +179,8 @@ class FtSource : public FONT_SOURCE {
   // Opens a face of a file, or of `data` when it is not empty (kept for the face's life).
   // Returns false after setting `error`.
   bool Open(const std::string &path, int index, std::string data = std::string()) {
+    path_ = path;
+    index_ = index;
     FT_Error e = FT_Init_FreeType(&library_);
     if (!e) {
       data_ = std::move(data);
@@ -211,6 +213,8 @@ class FtSource : public FONT_SOURCE {
   // Scales the face to a cell of `cellHeight` rows (see the file comment).
   // Returns false after setting `error` when the face cannot be scaled.
   bool SetCellHeight(int cellHeight, int weight, bool italic) {
+    weight_ = weight;
+    italic_ = italic;
     int winAscent = 0, winDescent = 0;
     const TT_OS2 *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
@@ -368,7 +372,19 @@ class FtSource : public FONT_SOURCE {
 
   void Render(FONT_CONTEXT *font, uint16_t code) override;
 
+  // The same face opened again (a FreeType library and face of its own) at the same size.
+  std::unique_ptr<FONT_SOURCE> Clone() const override {
+    std::unique_ptr<FtSource> copy(new FtSource());
+    if (!copy->Open(path_, index_, data_) || !copy->SetCellHeight(cellHeight_, weight_, italic_))
+      return nullptr;
+    return copy;
+  }
+
  private:
+  std::string path_;
+  int index_ = 0;
+  int weight_ = 400;
+  bool italic_ = false;
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
   std::string data_;       // the file image of a face opened from memory

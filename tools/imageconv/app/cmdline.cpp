@@ -196,6 +196,13 @@ void Report(const char *text, const char *caption) {
 
 void OnError(const char *text) { Report(text, s.caption.c_str()); }
 
+// A reader's reason for refusing a file: logged right after the error it explains and shown
+// on standard error, without a code of its own.
+void OnDetail(const char *text) {
+  if (s.batch && !s.logName.empty()) AppendToLog((std::string(" (") + text + ")").c_str());
+  std::fprintf(stderr, "%s\n", text);
+}
+
 void ShowHelp() {
   if (s.host) s.host->ShowHelp(CMDLINE_GetHelpText());
 }
@@ -255,6 +262,7 @@ bool CMDLINE_IsBatch() { return s.batch; }
 void CMDLINE_Shutdown() {
   if (s.log) std::fclose(s.log);
   CvtReport_SetErrorHook(nullptr);
+  CvtReport_SetDetailHook(nullptr);
   s = BatchState();
 }
 
@@ -265,6 +273,7 @@ int CMDLINE_Start(int argc, const char *const *argv, PixmoldHost &host, const ch
   s.caption = sCaption;
   s.logName = sLogName;
   CvtReport_SetErrorHook(OnError);
+  CvtReport_SetDetailHook(OnDetail);
   if (argc > 1) s.batch = true;
 
   // A run with `exit` never shows its window, wherever `exit` stands, and reports even
