@@ -14,6 +14,9 @@
 #                     HEIGHT <pixels> [STYLE REGULAR] [TYPE EXT] [ENCODING UC16]
 #                     [METHOD OS] [RANGES <first-last>...] [PATTERN <pattern file>]
 #                     [FORMAT C|SIF|XBF] [SHEET])
+#     A FILE ending in .bdf is a bitmap font read as it is (HEIGHT, STYLE, TYPE, ENCODING
+#     and METHOD do not apply); other files are TrueType or OpenType (<path>:<index> picks a
+#     face of a collection).
 #     Ranges are hexadecimal (20-7E). With RANGES or PATTERN only those characters are kept,
 #     otherwise glyphmold's default set. The C font is GUI_Font<name>; SIF and XBF files are
 #     built with the target but not compiled. SHEET also writes <name>_sheet.png, a picture
@@ -135,7 +138,11 @@ endfunction()
 function(target_asset_font target)
   cmake_parse_arguments(A "SHEET" "NAME;FILE;FAMILY;HEIGHT;STYLE;TYPE;ENCODING;METHOD;PATTERN;FORMAT"
                         "RANGES" ${ARGN})
-  if(NOT A_NAME OR NOT A_HEIGHT OR (NOT A_FILE AND NOT A_FAMILY))
+  set(bdf FALSE)
+  if(A_FILE MATCHES "\\.[bB][dD][fF]$")
+    set(bdf TRUE)
+  endif()
+  if(NOT A_NAME OR (NOT A_HEIGHT AND NOT bdf) OR (NOT A_FILE AND NOT A_FAMILY))
     message(FATAL_ERROR "target_asset_font: NAME, HEIGHT and FILE or FAMILY are needed")
   endif()
   _asset_prepare(${target} dir)
@@ -154,11 +161,18 @@ function(target_asset_font target)
     get_filename_component(face "${A_FILE}" ABSOLUTE)
     list(APPEND depends "${face}")
   endif()
-  set(create "-create${face},${A_STYLE},${A_HEIGHT},${A_TYPE},${A_ENCODING}")
-  if(A_METHOD)
-    string(APPEND create ",${A_METHOD}")
+  string(TOLOWER "${A_FORMAT}" ext)
+  set(out "${dir}/${A_NAME}.${ext}")
+  if(bdf)
+    # A bitmap font is read as it is. A leading '/' would make it a command, so the path
+    # is given relative to the step's working folder.
+    file(RELATIVE_PATH args "${out}.work" "${face}")
+  else()
+    set(args "-create${face},${A_STYLE},${A_HEIGHT},${A_TYPE},${A_ENCODING}")
+    if(A_METHOD)
+      string(APPEND args ",${A_METHOD}")
+    endif()
   endif()
-  set(args "${create}")
   if(A_RANGES OR A_PATTERN)
     list(APPEND args "-enable0-FFFF,0")
   endif()
@@ -170,8 +184,6 @@ function(target_asset_font target)
     list(APPEND args "-readpattern${pattern}")
     list(APPEND depends "${pattern}")
   endif()
-  string(TOLOWER "${A_FORMAT}" ext)
-  set(out "${dir}/${A_NAME}.${ext}")
   list(APPEND args "-saveas${out},${A_FORMAT}")
   set(also "")
   if(A_SHEET)

@@ -14,6 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$tmp/prefix" > "$tmp/install.log"
 cp "$src"/samples/images/{gradient.bmp,gradient16.bmp,badge_alpha.bmp} \
   "$src/samples/texts/greetings.txt" /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$tmp/assets/"
+cp "$src/tools/fonttool/fuzz/regressions/bdf/seed-spleen-5x8.bdf" "$tmp/assets/spleen.bdf"
 configure() {  # folder, extra arguments
   local dir=$1
   shift
@@ -26,12 +27,13 @@ count() { grep -c "$1" "$2" || true; }
 configure host
 cmake --build "$tmp/host" > "$tmp/host.1.log" || { cat "$tmp/host.1.log"; fail "host build"; }
 [ "$(count 'Converting image' "$tmp/host.1.log")" = 4 ] || fail "first build: 4 images"
-[ "$(count 'Creating font' "$tmp/host.1.log")" = 2 ] || fail "first build: 2 fonts"
+[ "$(count 'Creating font' "$tmp/host.1.log")" = 3 ] || fail "first build: 3 fonts"
 [ "$(count 'Converting text' "$tmp/host.1.log")" = 1 ] || fail "first build: 1 text"
 [ -f "$tmp/host/qrmaker/libqrmaker.a" ] || fail "no qrmaker from the package's sources"
 gen="$tmp/host/assets/firmware_assets"
 grep -q 'bmlogo' "$gen/logo.c" || fail "logo.c has no bmlogo"
 grep -q 'GUI_FontSans13' "$gen/Sans13.c" || fail "Sans13.c has no GUI_FontSans13"
+grep -q 'GUI_FontSpleen8' "$gen/Spleen8.c" || fail "Spleen8.c (from a BDF file) has no GUI_FontSpleen8"
 [ -s "$gen/Sans13.xbf" ] || fail "no Sans13.xbf"
 for f in badge_small.png Sans13_sheet.png; do
   head -c 8 "$gen/$f" | grep -q PNG || fail "no picture $f"

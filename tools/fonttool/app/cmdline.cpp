@@ -156,7 +156,8 @@ bool FamilyOfFile(GlyphApp &app, const std::string &file, int faceIndex, std::st
   std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
   std::string error;
   if (ext == ".bdf" || ext == ".BDF")
-    error = "Fonts can be created from TrueType and OpenType files only: " + file;
+    error = "Fonts can be created from TrueType and OpenType files only; a BDF file is read as "
+            "the font file argument: " + file;
   else
     FONT_FamilyOfFile(file, faceIndex, family, &error);
   if (error.empty()) return true;
