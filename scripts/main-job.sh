@@ -22,7 +22,7 @@ cp build/release/examples/screen/assets/screen_assets/*.{c,xbf,sif,png} out/
 # The package as a firmware project would use it, and the example for the board.
 cmake --install build/release --prefix build/install > /dev/null
 cmake --preset arm-m4 -DAssetToolchain_DIR="$PWD/build/install/lib/cmake/AssetToolchain" > /dev/null
-cmake --build --preset arm-m4 --target screen_size | sed -n '/^screen firmware:/,$p'
+cmake --build --preset arm-m4 --target screen_size | sed -n '/^screen firmware/,$p'
 
 echo
 ls -l out/
