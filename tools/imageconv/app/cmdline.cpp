@@ -54,6 +54,10 @@ const CMDLINE_ENTRY kTable[] = {
     {"exit", ID_FILE_EXIT, CMDLINE_QUEUE, "\t\t\t\tTerminates the Pixshaper"},
     {"help", 0, CMDLINE_HELP, "\t\t\t\tDisplays this box"},
     {"?", 0, CMDLINE_HELP, "\t\t\t\tDisplays this box"},
+    {"preview", ID_FILE_PREVIEW, CMDLINE_QUEUE,
+     "\t\t<FNAME>[,<FORMAT>]\r\n\t\t\t\tSave a PNG picture of the image as the target draws it\r\n"
+     "\t\t\t- FNAME:\r\n\t\t\t\tFilename to be used\r\n"
+     "\t\t\t- FORMAT:\r\n\t\t\t\tC-bitmap format as for saveas (default: as saveas picks)"},
 };
 
 struct CodeText {
