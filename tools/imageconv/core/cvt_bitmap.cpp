@@ -4,19 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hostlib/byte_order.h"
 #include "hostlib/memory.h"
 #include "report.h"
 
 namespace {
 
 constexpr int kHeaderSize = 40;
-
-void PutU32(uint8_t *p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
 
 uint8_t *PalEntry(const CVT_BITMAP *pBitmap, int i) { return pBitmap->pInfo + kHeaderSize + 4 * i; }
 
@@ -46,13 +40,13 @@ CVT_BITMAP *CvtBitmap_Create(int32_t xSize, int32_t ySize, int32_t NumColors) {
     return nullptr;
   }
   uint8_t *h = p->pInfo;
-  PutU32(h + 0, kHeaderSize);
-  PutU32(h + 4, uint32_t(xSize));
-  PutU32(h + 8, uint32_t(ySize));
+  hostlib::WriteLE32(h + 0, kHeaderSize);
+  hostlib::WriteLE32(h + 4, uint32_t(xSize));
+  hostlib::WriteLE32(h + 8, uint32_t(ySize));
   h[12] = 1;  // planes
   h[14] = uint8_t(p->BitsPerPixel);
-  PutU32(h + 20, uint32_t(imageSize));
-  PutU32(h + 32, uint32_t(NumColors));
+  hostlib::WriteLE32(h + 20, uint32_t(imageSize));
+  hostlib::WriteLE32(h + 32, uint32_t(NumColors));
   return p;
 }
 

@@ -2,16 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-void Put32(uint8_t *p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-}  // namespace
+#include "hostlib/byte_order.h"
 
 std::vector<uint8_t> CvtBitmap_PackDib(const CVT_BITMAP *pBitmap) {
   std::vector<uint8_t> out;
@@ -23,12 +14,12 @@ std::vector<uint8_t> CvtBitmap_PackDib(const CVT_BITMAP *pBitmap) {
   const size_t headerBytes = 40 + 4 * size_t(n);
   out.assign(headerBytes + stride * size_t(ySize), 0);
   uint8_t *h = out.data();
-  Put32(h, 40);
-  Put32(h + 4, uint32_t(xSize));
-  Put32(h + 8, uint32_t(ySize));
+  hostlib::WriteLE32(h, 40);
+  hostlib::WriteLE32(h + 4, uint32_t(xSize));
+  hostlib::WriteLE32(h + 8, uint32_t(ySize));
   h[12] = 1;
   h[14] = uint8_t(bits);
-  Put32(h + 32, uint32_t(n));
+  hostlib::WriteLE32(h + 32, uint32_t(n));
   for (int i = 0; i < n; ++i) {
     CVT_COLOR c = CvtBitmap_GetPalEntry(pBitmap, i);
     uint8_t *e = h + 40 + 4 * i;

@@ -6,15 +6,12 @@
 #include <cstring>
 
 #include "cvt_convert.h"
+#include "hostlib/byte_order.h"
 #include "report.h"
 
 namespace {
 
 CVT_PALETTE s_custom;
-
-uint32_t U32(const unsigned char *p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 int _LoadPalette(const char *sFileName, CVT_PALETTE *pPalette) {
   std::FILE *f = sFileName ? std::fopen(sFileName, "rb") : nullptr;
@@ -44,7 +41,7 @@ int _LoadPalette(const char *sFileName, CVT_PALETTE *pPalette) {
         "08:U32 NumColors\n0C:U8  Reserved[4]\n10:U32 _aColor[NumColors]\n";
   } else if (std::fread(header + 8, 1, 4, f) != 4) {
     error = "_LoadPalette: Could not read number of entries";
-  } else if ((numColors = U32(header + 8)) > 256) {
+  } else if ((numColors = hostlib::ReadLE32(header + 8)) > 256) {
     error = "_LoadPalette: Number of colors may not exceed 256 !";
   } else if (numColors < 2) {
     error = "_LoadPalette: Number of colors may not be less than 2 !";
@@ -55,7 +52,7 @@ int _LoadPalette(const char *sFileName, CVT_PALETTE *pPalette) {
     if (std::fread(data, 4, numColors, f) != numColors) {
       error = "_LoadPalette: Could not read palette data";
     } else {
-      for (uint32_t i = 0; i < numColors; ++i) aColor[i] = U32(data + 4 * i);
+      for (uint32_t i = 0; i < numColors; ++i) aColor[i] = hostlib::ReadLE32(data + 4 * i);
     }
   }
   std::fclose(f);

@@ -9,6 +9,7 @@
 #include "best_palette.h"
 #include "cvt_options.h"
 #include "gif_private.h"
+#include "hostlib/byte_order.h"
 #include "image_readers.h"
 #include "image_transforms.h"
 #include "report.h"
@@ -19,8 +20,6 @@ constexpr size_t kMaxFileSize = 8000000;
 constexpr int kMaxScreenSide = 2000;
 constexpr CVT_COLOR kWhite = 0xFFFFFF;
 constexpr CVT_COLOR kTransparentWhite = 0xFFFFFFFF;
-
-int U16(const uint8_t *p) { return p[0] | (p[1] << 8); }
 
 // Skips data sub-blocks up to and including their terminator; false when the data ends.
 bool SkipSubBlocks(const uint8_t *pData, size_t NumBytes, size_t *pPos) {
@@ -53,10 +52,10 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
                 GIF_FRAME *pFrame, int OpeningFile) {
   if (Pos + 9 > NumBytes) return 1;
   const uint8_t *d = pData + Pos;
-  pFrame->xPos = U16(d);
-  pFrame->yPos = U16(d + 2);
-  pFrame->xSize = U16(d + 4);
-  pFrame->ySize = U16(d + 6);
+  pFrame->xPos = hostlib::ReadLE16(d);
+  pFrame->yPos = hostlib::ReadLE16(d + 2);
+  pFrame->xSize = hostlib::ReadLE16(d + 4);
+  pFrame->ySize = hostlib::ReadLE16(d + 6);
   pFrame->Flags = d[8];
   Pos += 9;
   int numColors;
@@ -166,8 +165,8 @@ int GifReader_Parse(const uint8_t *pData, size_t NumBytes, GIF_SCREEN *pScreen,
       pData[5] != 'a') {
     return 1;
   }
-  pScreen->xSize = U16(pData + 6);
-  pScreen->ySize = U16(pData + 8);
+  pScreen->xSize = hostlib::ReadLE16(pData + 6);
+  pScreen->ySize = hostlib::ReadLE16(pData + 8);
   pScreen->Flags = pData[10];
   if (pScreen->xSize > kMaxScreenSide || pScreen->ySize > kMaxScreenSide) return 1;
   pScreen->NumGlobalColors = 2 << (pScreen->Flags & 7);
@@ -195,7 +194,7 @@ int GifReader_Parse(const uint8_t *pData, size_t NumBytes, GIF_SCREEN *pScreen,
       if (label == 249) {
         if (pos + 6 > NumBytes || pData[pos] != 4) return 1;
         const uint8_t *g = pData + pos + 1;
-        int v = U16(g + 1);
+        int v = hostlib::ReadLE16(g + 1);
         delay = v ? v * 10 : 100;
         transIndex = (g[0] & 1) ? g[3] : -1;
         pos += 5;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "jpeg_private.h"
+#include "hostlib/byte_order.h"
 
 const uint8_t JPEG__aNatural[64 + 16] = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33,
@@ -68,8 +69,6 @@ static int _BeginSegment(JPEG_DECODER *d, const char *sName) {
   return len - 2;
 }
 
-static int _U16(const uint8_t *p) { return (p[0] << 8) | p[1]; }
-
 int JPEG__SkipSegment(JPEG_DECODER *d) {
   // Some writers store 0 as the length of an empty comment; the reference decoders read
   // that as no payload, and so do we.
@@ -97,7 +96,7 @@ int JPEG__ReadDQT(JPEG_DECODER *d) {
     size_t need = 1 + 64 * size_t(precision + 1);
     if (size_t(pEnd - p) < need) return JPEG__Fail(d, "quantisation table %d is cut short", id);
     for (int k = 0; k < 64; k++) {
-      int q = precision ? _U16(p + 1 + 2 * k) : p[1 + k];
+      int q = precision ? hostlib::ReadBE16(p + 1 + 2 * k) : p[1 + k];
       d->aaQuant[id][JPEG__aNatural[k]] = uint16_t(q);
     }
     d->aQuantDefined[id] = 1;
@@ -146,7 +145,7 @@ int JPEG__ReadDRI(JPEG_DECODER *d) {
   int len = _BeginSegment(d, "restart interval");
   if (len < 0) return -1;
   if (len != 2) return JPEG__Fail(d, "the restart interval segment has a bad length");
-  d->RestartInterval = _U16(d->pData + d->Pos);
+  d->RestartInterval = hostlib::ReadBE16(d->pData + d->Pos);
   d->Pos += 2;
   return 0;
 }
@@ -206,8 +205,8 @@ int JPEG__ReadSOF(JPEG_DECODER *d, int Marker) {
   const uint8_t *p = d->pData + d->Pos;
   int n = p[5];
   if (p[0] != 8) return JPEG__Fail(d, "%d-bit samples are not supported", p[0]);
-  d->ySize = _U16(p + 1);
-  d->xSize = _U16(p + 3);
+  d->ySize = hostlib::ReadBE16(p + 1);
+  d->xSize = hostlib::ReadBE16(p + 3);
   if (d->xSize == 0 || d->ySize == 0) return JPEG__Fail(d, "the frame has no width or no height");
   if (len != 6 + 3 * n) return JPEG__Fail(d, "the frame header has a bad length");
   if (n != 1 && n != 3 && n != 4)
