@@ -109,7 +109,8 @@ void FONT_PackRow(const FONT_CONTEXT *font, uint16_t code, int y, int magX, int 
   int bpl = FONT_CalcBytesPerLine(font->type, w);
   std::memset(bytes, 0, size_t(bpl));
   int sy = y / magY;
-  if (magX == 1 && !frame && !c.frame && c.pixels && sy >= 0 && bpl > 0 && (sy + 1) * bpl <= c.bufSize) {
+  if (magX == 1 && !frame && !c.frame && c.pixels && sy >= 0 && bpl > 0 &&
+      (sy + 1) * bpl <= c.bufSize) {
     // Unmagnified pixel planes: whole bytes with their pixels reversed, the bits past the
     // width cleared as the pixel-by-pixel form leaves them.
     const uint8_t *src = c.pixels.get() + size_t(sy) * size_t(bpl);
@@ -131,13 +132,21 @@ void FONT_PackRow(const FONT_CONTEXT *font, uint16_t code, int y, int magX, int 
   }
 }
 
+bool FONT_ReadInputFile(const std::string &path, std::string *data) {
+  std::string error;
+  hostlib::ReadStatus status = hostlib::ReadWholeFile(path, *data, size_t(1) << 31, &error);
+  if (status == hostlib::ReadStatus::kOk) return true;
+  FONT_ShowError("Could not open file!");
+  // A pipe or device is refused before it is opened (it could block the read forever).
+  if (status == hostlib::ReadStatus::kNotRegular)
+    FONT_ShowError(("Not a regular file: " + path).c_str());
+  return false;
+}
+
 std::unique_ptr<FONT_CONTEXT> FONT_ReadFontFile(
     const std::string &path, std::unique_ptr<FONT_CONTEXT> (*parse)(const std::string &text)) {
-  std::string data, error;
-  if (!hostlib::ReadFile(path, data, error)) {
-    FONT_ShowError("Could not open file!");
-    return nullptr;
-  }
+  std::string data;
+  if (!FONT_ReadInputFile(path, &data)) return nullptr;
   std::unique_ptr<FONT_CONTEXT> font = parse(data);
   if (font) font->fileName = path.substr(0, FONT_MAX_FILENAME);
   return font;

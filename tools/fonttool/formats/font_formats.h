@@ -83,6 +83,10 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadXBFFile(const std::string &path,
 
 // ---- reading ----
 
+// Reads a whole input file; reports "Could not open file!" (and, for a pipe, device or
+// folder, that it is not a regular file) and returns false when it cannot be read.
+bool FONT_ReadInputFile(const std::string &path, std::string *data);
+
 // Reads a whole font file and parses it with `parse`; "Could not open file!" when it cannot
 // be read. The font's file name becomes `path`.
 std::unique_ptr<FONT_CONTEXT> FONT_ReadFontFile(

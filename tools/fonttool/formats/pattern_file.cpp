@@ -85,11 +85,8 @@ std::string FONT_MissingCodesMessage(const std::vector<unsigned> &missing) {
 
 bool FONT_ReadPatternFile(FONT_CONTEXT *font, const std::string &path) {
   FONT_AddLogLine(font, "* Read pattern file: " + path);
-  std::string data, error;
-  if (!hostlib::ReadFile(path, data, error)) {
-    FONT_ShowError("Could not open file!");
-    return false;
-  }
+  std::string data;
+  if (!FONT_ReadInputFile(path, &data)) return false;
   std::vector<unsigned> missing = FONT_ApplyPattern(font, data);
   if (missing.empty()) return true;
   FONT_ShowError(FONT_MissingCodesMessage(missing).c_str());

@@ -193,11 +193,8 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadXBF(const uint8_t *data, size_t size,
 std::unique_ptr<FONT_CONTEXT> FONT_ReadXBFFile(const std::string &path,
                                                const FONT_XBF_READ_OPTIONS &options,
                                                int *askedType) {
-  std::string data, error;
-  if (!hostlib::ReadFile(path, data, error)) {
-    FONT_ShowError("Could not open file!");
-    return nullptr;
-  }
+  std::string data;
+  if (!FONT_ReadInputFile(path, &data)) return nullptr;
   std::unique_ptr<FONT_CONTEXT> font =
       FONT_ReadXBF(reinterpret_cast<const uint8_t *>(data.data()), data.size(), options, askedType);
   if (font) font->fileName = path.substr(0, FONT_MAX_FILENAME);

@@ -19,6 +19,9 @@ namespace fontrender {
 // a damaged file: cells are at most 1024 pixels high.
 constexpr int kMaxGlyphPixels = 4096;
 
+// False for an existing path that is not a regular file (pipe, device, folder).
+bool IsRegularFile(const std::string &path);
+
 // FreeType's text of an error code ("error 0x.." for codes it does not name).
 std::string FtErrorText(FT_Error error);
 

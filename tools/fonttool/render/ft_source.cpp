@@ -25,6 +25,8 @@
 #include FT_SYNTHESIS_H
 #include FT_BITMAP_H
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +36,13 @@
 #include "unicode_tables.h"
 
 namespace fontrender {
+
+// FreeType opens files itself and would wait forever on a named pipe: only regular files
+// (or what does not exist, which FreeType then reports) are given to it.
+bool IsRegularFile(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
 
 // FreeType's own texts are compiled in only on request; the table comes from its header.
 std::string FtErrorText(FT_Error error) {
@@ -64,6 +73,10 @@ FtSource::~FtSource() {
 bool FtSource::Open(const std::string &path, int index, std::string data) {
   path_ = path;
   index_ = index;
+  if (data.empty() && !IsRegularFile(path)) {
+    error = "The font file " + path + " is not a regular file.";
+    return false;
+  }
   FT_Error e = FT_Init_FreeType(&library_);
   if (!e) {
     data_ = std::move(data);
@@ -361,6 +374,10 @@ void FtSource::Render(FONT_CONTEXT *font, uint16_t code) {
 
 bool FONT_FamilyOfFile(const std::string &path, int faceIndex, std::string *family,
                        std::string *error) {
+  if (!fontrender::IsRegularFile(path)) {
+    *error = "The font file " + path + " is not a regular file.";
+    return false;
+  }
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   FT_Error e = FT_Init_FreeType(&library);

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "font_formats.h"
+#include "font_render.h"
 #include "test_fonts.h"
 
 namespace {
@@ -172,5 +176,27 @@ TEST(FontWriters, NothingToSaveLeavesNoFileAndXbfRefusesStandardAA) {
   EXPECT_FALSE(FONT_SaveFont(font.get(), dir + "/missing/x.c", FONT_FORMAT_C, {}, kStamps));
   EXPECT_TRUE(FONT_SaveFont(font.get(), dir + "/ok.c", FONT_FORMAT_C, {}, kStamps));
   EXPECT_EQ(font->fileName, dir + "/ok.c");
+  if (!HasFailure()) RemoveDir(dir);
+}
+
+// Opening a named pipe for reading waits for a writer: every input path refuses it by its
+// type first, and says so after the usual message.
+TEST(FontInputs, NamedPipesAreRefusedWithoutBlocking) {
+  static std::vector<std::string> errors;
+  errors.clear();
+  FONT_SetErrorHook([](const char *text) { errors.push_back(text); });
+  std::string dir = MakeTempDir("pipe");
+  std::string pipe = dir + "/in.xbf";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(FONT_ReadXBFFile(pipe, {}), nullptr);
+  EXPECT_EQ(FONT_ReadCFile(pipe), nullptr);
+  std::vector<std::string> once = {"Could not open file!", "Not a regular file: " + pipe};
+  EXPECT_EQ(errors, (std::vector<std::string>{once[0], once[1], once[0], once[1]}));
+  errors.clear();
+  EXPECT_EQ(FONT_CreateFromFile(pipe, 0, FONT_LOGFONT(), FONT_TYPE_EXT, FONT_ENC_UC16, 0),
+            nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{"The font file " + pipe + " is not a regular file."});
+  FONT_SetErrorHook(nullptr);
+  std::remove(pipe.c_str());
   if (!HasFailure()) RemoveDir(dir);
 }

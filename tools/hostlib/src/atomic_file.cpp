@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,28 +81,75 @@ void AtomicFile::Abort() {
   }
 }
 
+namespace {
+
+template <typename Buffer>
+ReadStatus ReadWhole(const std::string &path, Buffer &contents, size_t max_bytes,
+                     std::string *error) {
+  contents.clear();
+  auto fail = [&](ReadStatus status, const std::string &text) {
+    if (error) *error = text;
+    contents.clear();
+    return status;
+  };
+  // Non-blocking, so that a named pipe without a writer cannot stall the open.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    int e = errno;
+    return fail(e == ENOENT || e == ENOTDIR ? ReadStatus::kNotFound : ReadStatus::kCannotOpen,
+                std::string("cannot open ") + path + ": " + std::strerror(e));
+  }
+  struct stat st;
+  ReadStatus status = ReadStatus::kOk;
+  std::string text;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    status = ReadStatus::kNotRegular;
+    text = path + ": not a regular file";
+  } else if (uint64_t(st.st_size) > max_bytes) {
+    status = ReadStatus::kTooLarge;
+    text = path + ": file too large";
+  } else {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    contents.reserve(size_t(st.st_size));
+    char buf[65536];
+    for (;;) {
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        status = ReadStatus::kReadError;
+        text = std::string("cannot read ") + path;
+        break;
+      }
+      if (n == 0) break;
+      // The file may grow while it is read: the limit holds for what is read too.
+      if (contents.size() + size_t(n) > max_bytes) {
+        status = ReadStatus::kTooLarge;
+        text = path + ": file too large";
+        break;
+      }
+      contents.insert(contents.end(), buf, buf + n);
+    }
+  }
+  close(fd);
+  return status == ReadStatus::kOk ? status : fail(status, text);
+}
+
+}  // namespace
+
+ReadStatus ReadWholeFile(const std::string &path, std::string &contents, size_t max_bytes,
+                         std::string *error) {
+  return ReadWhole(path, contents, max_bytes, error);
+}
+
+ReadStatus ReadWholeFile(const std::string &path, std::vector<uint8_t> &contents, size_t max_bytes,
+                         std::string *error) {
+  return ReadWhole(path, contents, max_bytes, error);
+}
+
 bool ReadFile(const std::string &path, std::string &contents, std::string &error,
               size_t max_bytes) {
-  contents.clear();
-  std::FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = std::string("cannot open ") + path + ": " + std::strerror(errno);
-    return false;
-  }
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (contents.size() + n > max_bytes) {
-      error = path + ": file too large";
-      std::fclose(f);
-      return false;
-    }
-    contents.append(buf, n);
-  }
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) error = std::string("cannot read ") + path;
-  return ok;
+  return ReadWholeFile(path, contents, max_bytes, &error) == ReadStatus::kOk;
 }
 
 bool FileExists(const std::string &path) {

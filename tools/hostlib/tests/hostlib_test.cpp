@@ -241,6 +241,31 @@ TEST(ReadFile, RefusesFilesOverTheLimitAndMissingFiles) {
   EXPECT_FALSE(e.empty());
 }
 
+// A named pipe without a writer would block an open for reading forever; a folder reads as
+// an error only on some systems. Both are refused by their type, before a byte is read.
+TEST(ReadFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
+  TempDir dir;
+  std::string fifo = dir.path() + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    hostlib::ReadStatus status;
+  } cases[] = {{fifo, hostlib::ReadStatus::kNotRegular},
+               {dir.path(), hostlib::ReadStatus::kNotRegular},
+               {dir.path() + "/missing", hostlib::ReadStatus::kNotFound},
+               {dir.path() + "/missing/x", hostlib::ReadStatus::kNotFound}};
+  for (const Case &c : cases) {
+    std::vector<uint8_t> bytes{1, 2};
+    std::string e;
+    EXPECT_EQ(hostlib::ReadWholeFile(c.path, bytes, 100, &e), c.status) << c.path;
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(e.empty());
+  }
+  std::string s, e;
+  EXPECT_FALSE(hostlib::ReadFile(fifo, s, e));
+  EXPECT_EQ(e, fifo + ": not a regular file");
+}
+
 }  // namespace
 
 // Every part runs once, part 0 on the caller; the limit comes from SetMaxThreads, else from

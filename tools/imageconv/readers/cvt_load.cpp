@@ -1,15 +1,14 @@
 #include "cvt_load.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "document.h"
+#include "hostlib/atomic_file.h"
 #include "image_readers.h"
 #include "report.h"
 
@@ -20,7 +19,7 @@ void (*s_pfLoaded)(const char *);
 
 // Files above this size are refused before reading: no image this program handles comes
 // near it, and a stray huge file must not exhaust memory.
-constexpr long long kMaxFileBytes = 1LL << 30;
+constexpr size_t kMaxFileBytes = size_t(1) << 30;
 
 struct Dispatch {
   const char *sExt;
@@ -37,28 +36,30 @@ const Dispatch kDispatch[] = {
 };
 
 // Reads the whole file; 0 on success, else the message code (a file too large to be an
-// image gets its own message first).
+// image gets its own message first). A folder, pipe or device is refused before it is
+// opened for reading, with the reason recorded.
 int ReadWhole(const char *sFileName, std::vector<uint8_t> *pData) {
-  std::FILE *f = std::fopen(sFileName, "rb");
-  if (!f) return errno == ENOENT ? 20 : 16;
-  int code = 0;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || std::fseek(f, 0, SEEK_END) != 0) {
-    code = 16;  // a folder or a device is no image file
-  } else {
-    long long size = std::ftell(f);
-    if (size > kMaxFileBytes) {
+  switch (hostlib::ReadWholeFile(sFileName, *pData, kMaxFileBytes)) {
+    case hostlib::ReadStatus::kOk:
+      return 0;
+    case hostlib::ReadStatus::kNotFound:
+      return 20;
+    case hostlib::ReadStatus::kTooLarge:
       ShowError("File too large: image files of more than 1 GiB are not read");
-      code = 21;
-    } else if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-      code = 16;
-    } else {
-      pData->resize(size_t(size));
-      if (size && std::fread(pData->data(), 1, size_t(size), f) != size_t(size)) code = 16;
-    }
+      return 21;
+    case hostlib::ReadStatus::kNotRegular:
+      CvtReport_SetReason("it is not a regular file");
+      return 16;
+    default:
+      return 16;
   }
-  std::fclose(f);
-  return code;
+}
+
+// Shows the reason a reader (or the loader) recorded for the error just shown, once.
+void ShowReason() {
+  std::string reason = CvtReport_GetReason();
+  CvtReport_SetReason(nullptr);
+  if (!reason.empty()) ShowErrorDetail(reason.c_str());
 }
 
 void FinishLoad(CVT_BITMAP *p) {
@@ -78,9 +79,11 @@ CVT_BITMAP *CvtBitmap_Load(const char *sFileName) {
   if (!sFileName) return nullptr;
   s_busy = true;
   std::vector<uint8_t> data;
+  CvtReport_SetReason(nullptr);
   int code = ReadWhole(sFileName, &data);
   if (code) {
     ShowErrorCode(code);
+    ShowReason();
     s_busy = false;
     return nullptr;
   }
@@ -88,15 +91,14 @@ CVT_BITMAP *CvtBitmap_Load(const char *sFileName) {
   const char *base = std::strrchr(sFileName, '/');
   base = base ? base + 1 : sFileName;
   const char *ext = std::strrchr(base, '.');
-  if (!ext) {
-    s_busy = false;
-    return nullptr;
-  }
   const Dispatch *pDispatch = nullptr;
   for (const Dispatch &d : kDispatch)
-    if (strncasecmp(ext, d.sExt, d.NumChars) == 0) pDispatch = &d;
+    if (ext && strncasecmp(ext, d.sExt, d.NumChars) == 0) pDispatch = &d;
   CVT_BITMAP *p = nullptr;
-  if (!pDispatch) {
+  if (!ext) {
+    // The type is told by the extension alone: without one, nothing is read.
+    CvtReport_SetReason("the file name has no extension to tell its type");
+  } else if (!pDispatch) {
     ShowError("Unsupported file type");
   } else {
     CvtReport_SetReason(nullptr);
@@ -105,9 +107,7 @@ CVT_BITMAP *CvtBitmap_Load(const char *sFileName) {
   if (!p) {
     s_busy = false;
     ShowErrorCode(21);
-    std::string reason = CvtReport_GetReason();
-    CvtReport_SetReason(nullptr);
-    if (!reason.empty()) ShowErrorDetail(reason.c_str());
+    ShowReason();
     return nullptr;
   }
   CvtDoc_SetFileName(sFileName);

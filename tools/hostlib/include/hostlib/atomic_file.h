@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace hostlib {
 
@@ -46,6 +48,18 @@ class AtomicFile {
 // or read, or is larger than `max_bytes`.
 bool ReadFile(const std::string &path, std::string &contents, std::string &error,
               size_t max_bytes = size_t(1) << 31);
+
+// Why a whole-file read failed, for callers that report each case in their own words.
+enum class ReadStatus { kOk, kNotFound, kCannotOpen, kNotRegular, kTooLarge, kReadError };
+
+// Reads a whole file into `contents` (std::string or bytes). The type is checked before a
+// byte is read and without blocking: a named pipe, device, socket or folder gives
+// kNotRegular. kNotFound when the path or a folder on it does not exist, kTooLarge above
+// `max_bytes`. On failure `error` (when given) gets the same text ReadFile gives.
+ReadStatus ReadWholeFile(const std::string &path, std::string &contents, size_t max_bytes,
+                         std::string *error = nullptr);
+ReadStatus ReadWholeFile(const std::string &path, std::vector<uint8_t> &contents,
+                         size_t max_bytes, std::string *error = nullptr);
 
 bool FileExists(const std::string &path);
 

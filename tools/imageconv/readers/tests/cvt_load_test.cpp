@@ -150,8 +150,8 @@ TEST_F(Load, FailuresKeepTheCurrentImage) {
   } cases[] = {
       {dir_ + "nothing.bmp", {"File not found."}},
       {dir_ + "dotted.d", {"Invalid file handle."}},
-      {Write("noext", SmallBmp()), {}},
-      {Write("dotted.d/plain", SmallBmp()), {}},
+      {Write("noext", SmallBmp()), {"Error opening file."}},
+      {Write("dotted.d/plain", SmallBmp()), {"Error opening file."}},
       {Write("broken.bmp", broken), {"File too short (truncated ?)", "Error opening file."}},
       {huge,
        {"File too large: image files of more than 1 GiB are not read", "Error opening file."}},
@@ -166,6 +166,24 @@ TEST_F(Load, FailuresKeepTheCurrentImage) {
     EXPECT_EQ(UndoStack_GetCount(), 0);
   }
   std::remove(huge.c_str());
+  // The user learns why: no extension tells the type; a named pipe is refused unopened
+  // (opening it for reading would wait for a writer forever).
+  std::string fifo = dir_ + "pipe.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Reason {
+    std::string path, error, detail;
+  } reasons[] = {
+      {dir_ + "noext", "Error opening file.", "the file name has no extension to tell its type"},
+      {fifo, "Invalid file handle.", "it is not a regular file"},
+  };
+  for (const Reason &r : reasons) {
+    g_errors.clear();
+    g_details.clear();
+    EXPECT_EQ(CvtBitmap_Load(r.path.c_str()), nullptr);
+    EXPECT_EQ(g_errors, std::vector<std::string>{r.error});
+    EXPECT_EQ(g_details, std::vector<std::string>{r.detail});
+  }
+  std::remove(fifo.c_str());
   // The next load works and pushes the previous image.
   ASSERT_NE(CvtBitmap_Load(good.c_str()), nullptr);
   EXPECT_EQ(UndoStack_GetCount(), 1);
