@@ -25,14 +25,13 @@
 #include FT_SYNTHESIS_H
 #include FT_BITMAP_H
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "font_source_private.h"
+#include "hostlib/atomic_file.h"
 #include "unicode_tables.h"
 
 namespace fontrender {
@@ -40,8 +39,7 @@ namespace fontrender {
 // FreeType opens files itself and would wait forever on a named pipe: only regular files
 // (or what does not exist, which FreeType then reports) are given to it.
 bool IsRegularFile(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+  return hostlib::ProbeInputFile(path) != hostlib::ReadStatus::kNotRegular;
 }
 
 // FreeType's own texts are compiled in only on request; the table comes from its header.

@@ -137,6 +137,14 @@ ReadStatus ReadWhole(const std::string &path, Buffer &contents, size_t max_bytes
 
 }  // namespace
 
+ReadStatus ProbeInputFile(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kNotFound : ReadStatus::kCannotOpen;
+  if (!S_ISREG(st.st_mode)) return ReadStatus::kNotRegular;
+  return access(path.c_str(), R_OK) == 0 ? ReadStatus::kOk : ReadStatus::kCannotOpen;
+}
+
 ReadStatus ReadWholeFile(const std::string &path, std::string &contents, size_t max_bytes,
                          std::string *error) {
   return ReadWhole(path, contents, max_bytes, error);

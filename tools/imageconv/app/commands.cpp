@@ -11,6 +11,7 @@
 #include "cvt_convert.h"
 #include "cvt_load.h"
 #include "document.h"
+#include "hostlib/atomic_file.h"
 #include "image_transforms.h"
 #include "palette_file.h"
 #include "pixmold_host.h"
@@ -234,12 +235,13 @@ void CustomPalette() {
   } else if (!s_host || !s_host->AskPaletteFile(name)) {
     return;
   }
-  std::FILE *f = std::fopen(name.c_str(), "rb");
-  if (!f) {
+  // Probed, not opened: opening a pipe would wait for a writer (the palette reader
+  // refuses what is not a regular file).
+  hostlib::ReadStatus status = hostlib::ProbeInputFile(name);
+  if (status == hostlib::ReadStatus::kNotFound || status == hostlib::ReadStatus::kCannotOpen) {
     ShowErrorCode(16);
     return;
   }
-  std::fclose(f);
   if (CvtPalette_Load(name.c_str(), nullptr)) return;
   Apply([](CVT_BITMAP *p) { return CvtBitmap_MapToCustomPalette(p); });
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cvt_convert.h"
+#include "hostlib/atomic_file.h"
 #include "hostlib/byte_order.h"
 #include "report.h"
 
@@ -14,6 +15,12 @@ namespace {
 CVT_PALETTE s_custom;
 
 int _LoadPalette(const char *sFileName, CVT_PALETTE *pPalette) {
+  // A pipe or device is refused before it is opened (opening it could wait forever), with
+  // the message a folder gets.
+  if (sFileName && hostlib::ProbeInputFile(sFileName) == hostlib::ReadStatus::kNotRegular) {
+    ShowError("Could not get file information");
+    return 1;
+  }
   std::FILE *f = sFileName ? std::fopen(sFileName, "rb") : nullptr;
   if (!f) {
     ShowError("Invalid file handle");

@@ -56,6 +56,10 @@ enum class ReadStatus { kOk, kNotFound, kCannotOpen, kNotRegular, kTooLarge, kRe
 // byte is read and without blocking: a named pipe, device, socket or folder gives
 // kNotRegular. kNotFound when the path or a folder on it does not exist, kTooLarge above
 // `max_bytes`. On failure `error` (when given) gets the same text ReadFile gives.
+// The same checks without reading, for inputs that others open (libraries, readers that
+// stream): kOk, kNotFound, kNotRegular, or kCannotOpen when the file is not readable.
+ReadStatus ProbeInputFile(const std::string &path);
+
 ReadStatus ReadWholeFile(const std::string &path, std::string &contents, size_t max_bytes,
                          std::string *error = nullptr);
 ReadStatus ReadWholeFile(const std::string &path, std::vector<uint8_t> &contents,
