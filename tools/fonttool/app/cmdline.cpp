@@ -90,7 +90,12 @@ bool CmdArgs::GetHexValue(long long *value) {
     Fail("Not a hex value");
     return false;
   }
-  *value = negative ? -v : v;
+  // Codes are never negative; a negative first code would address nothing sensible.
+  if (negative && v != 0) {
+    Fail("CMDLINE_GetHexValue: Negative values are not allowed");
+    return false;
+  }
+  *value = v;
   return true;
 }
 
@@ -191,9 +196,12 @@ Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {
     return Outcome::kFailed;
   }
   std::string action, detail;
-  if (!a.GetString(&action, 200) || !a.Lookup(action, kEditActions) || !a.CheckSeparator(','))
+  int act = 0, det = 0;
+  if (!a.GetString(&action, 200) || !(act = a.Lookup(action, kEditActions)) ||
+      !a.CheckSeparator(','))
     return Outcome::kReaderError;
-  if (!a.GetString(&detail, 200) || !a.Lookup(detail, kEditDetails)) return Outcome::kReaderError;
+  if (!a.GetString(&detail, 200) || !(det = a.Lookup(detail, kEditDetails)))
+    return Outcome::kReaderError;
   long long count = 1;
   if (a.Peek(',')) {
     a.CheckSeparator(',');
@@ -203,8 +211,9 @@ Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {
       return Outcome::kFailed;
     }
   }
-  app.ReportError("The 'edit' command is not available yet");
-  return Outcome::kFailed;
+  static const int kOps[2][2] = {{FONT_EDIT_DELETE_TOP, FONT_EDIT_DELETE_BOTTOM},
+                                 {FONT_EDIT_INSERT_TOP, FONT_EDIT_INSERT_BOTTOM}};
+  return Done(app.Edit(kOps[act - 1][det - 1], int(count > 1024 ? 1024 : count)));
 }
 
 Outcome CmdEnable(GlyphApp &app, CmdArgs &a) {
@@ -226,7 +235,6 @@ Outcome CmdEnable(GlyphApp &app, CmdArgs &a) {
     first = last = 0;
     ok = false;
   }
-  if (first < 0) first = last = 0;  // a negative first code addresses nothing else
   if (state != 0 && state != 1) {
     app.ReportError("Illegal state");
     return Outcome::kFailed;
@@ -252,8 +260,17 @@ Outcome CmdReadPattern(GlyphApp &app, CmdArgs &a) {
   }
   std::string name;
   if (!a.GetString(&name, 260)) return Outcome::kReaderError;
-  app.ReportError("Pattern files are not available yet");
-  return Outcome::kFailed;
+  return Done(app.ReadPattern(name));
+}
+
+Outcome CmdSavePattern(GlyphApp &app, CmdArgs &a) {
+  if (!app.Font()) {
+    app.ReportError("No font data");
+    return Outcome::kFailed;
+  }
+  std::string name;
+  if (!a.GetString(&name, 260)) return Outcome::kReaderError;
+  return Done(app.SavePattern(name));
 }
 
 Outcome CmdSaveAs(GlyphApp &app, CmdArgs &a) {
@@ -267,6 +284,44 @@ Outcome CmdSaveAs(GlyphApp &app, CmdArgs &a) {
   int t = a.Lookup(type, CMDLINE_SaveTypes);
   if (!t) return Outcome::kReaderError;
   return Done(app.SaveAs(name, t - 1));
+}
+
+// CODE as a hexadecimal value, then a separator.
+bool ReadCode(CmdArgs &a, long long *code) { return a.GetHexValue(code) && a.CheckSeparator(','); }
+
+Outcome CmdCharEdit(GlyphApp &app, CmdArgs &a) {
+  long long code = 0, count = 1;
+  std::string op;
+  int o = 0;
+  if (!ReadCode(a, &code) || !a.GetString(&op, 200) || !(o = a.Lookup(op, FONT_EditOpNames)))
+    return Outcome::kReaderError;
+  if (a.Peek(',')) {
+    a.CheckSeparator(',');
+    if (!a.GetDecValue(&count)) return Outcome::kReaderError;
+    if (count < 1) {
+      app.ReportError("Illegal edit commandline parameter <CNT>. Needs to be >0");
+      return Outcome::kFailed;
+    }
+  }
+  return Done(app.EditChar(unsigned(code), o - 1, int(count > 1024 ? 1024 : count)));
+}
+
+Outcome CmdPixel(GlyphApp &app, CmdArgs &a) {
+  long long code = 0, x = 0, y = 0, value = 0;
+  if (!ReadCode(a, &code) || !a.GetDecValue(&x) || !a.CheckSeparator(',') || !a.GetDecValue(&y) ||
+      !a.CheckSeparator(',') || !a.GetDecValue(&value))
+    return Outcome::kReaderError;
+  if (x < 0 || y < 0 || x > 4096 || y > 4096 || value < -1 || value > 15) {
+    app.ReportError("The pixel or its value lies outside the character or the font type");
+    return Outcome::kFailed;
+  }
+  return Done(app.SetPixel(unsigned(code), int(x), int(y), int(value)));
+}
+
+Outcome CmdToggle(GlyphApp &app, CmdArgs &a) {
+  long long code = 0;
+  if (!a.GetHexValue(&code)) return Outcome::kReaderError;
+  return Done(app.ToggleChar(unsigned(code)));
 }
 
 Outcome CmdNoMessages(GlyphApp &app, CmdArgs &) {
@@ -332,7 +387,9 @@ const Command *Commands() {
        "\t\t- FIRST-LAST:\r\n\t\t\tHexadecimal values separated by a '-' defining the range of "
        "characters\r\n\t\t- STATE:\r\n\t\t\t0\t- Disables the given range\r\n"
        "\t\t\t1\t- Enables the given range"},
-      {"merge", CmdMerge, "\t\t<FILENAME> Merges the given file to the current content"},
+      {"merge", CmdMerge,
+       "\t\t<FILENAME> Merges the given file to the current content\r\n"
+       "\t\t\tA 'C', 'XBF' or 'BDF' file"},
       {"readpattern", CmdReadPattern, "\t<FILENAME> Reads a pattern file"},
       {"saveas", CmdSaveAs,
        "\t\t<FILENAME>,<TYPE> Saves the font data as 'C', 'SIF' or 'XBF' file font\r\n"
@@ -341,6 +398,16 @@ const Command *Commands() {
        "\t\t\tXBF\t- External binary font file"},
       {"nomessages", CmdNoMessages, "\tSuppress messages in command line mode"},
       {"?", CmdHelp, "\t\tShows this box\n"},
+      {"savepattern", CmdSavePattern,
+       "\t<FILENAME> Saves the enabled characters as a pattern file"},
+      {"charedit", CmdCharEdit,
+       "\t<CODE>,<OPERATION>[,<CNT>] An operation of the 'Edit' menu on one character\r\n"
+       "\t\t- CODE:\r\n\t\t\tHexadecimal character code\r\n\t\t- OPERATION:\r\n"
+       "\t\t\tINSERT_, DELETE_, SHIFT_, MOVE_ + RIGHT, LEFT, TOP/UP, BOTTOM/DOWN;\r\n"
+       "\t\t\tDIST_INCREASE, DIST_DECREASE, HEIGHT_INSERT_TOP, HEIGHT_INSERT_BOTTOM,\r\n"
+       "\t\t\tHEIGHT_DELETE_TOP, HEIGHT_DELETE_BOTTOM"},
+      {"pixel", CmdPixel, "\t\t<CODE>,<X>,<Y>,<VALUE> Sets a pixel of a character (-1: frame)"},
+      {"toggle", CmdToggle, "\t\t<CODE> Enables or disables one character"},
       {nullptr, nullptr, ""}};
   return kCommands;
 }
@@ -351,6 +418,9 @@ std::string CMDLINE_GetHelpText() {
   std::string text = "Valid command line options:\r\n\r\n";
   for (const Command *c = Commands(); c->name; ++c)
     text += std::string("-") + c->name + c->help + "\r\n";
+  text +=
+      "\r\nA font file before the commands ('C', 'XBF' or 'BDF') is loaded first:\r\n"
+      "\tglyphmold font.bdf -saveasout.c,C -exit\r\n";
   return text;
 }
 
@@ -399,7 +469,7 @@ int CMDLINE_Run(GlyphApp &app, int argc, char **argv) {
       break;
     }
     std::string ext = GLYPH_Extension(arg);
-    if (ext != ".c" && ext != ".xbf") {
+    if (ext != ".c" && ext != ".xbf" && ext != ".bdf") {
       usage = CMDLINE_EXIT_USAGE;
       if (app.messagesSuppressed) {
         app.failed = true;

@@ -224,6 +224,11 @@ void FONT_RenderChar(FONT_CONTEXT *font, uint16_t code) {
   if (!c.exists || c.rendered || !font->source) return;
   font->source->Render(font, code);
   c.rendered = 1;
+  FONT_SOURCE &source = *font->source;
+  if (!source.error.empty() && !source.errorReported) {
+    source.errorReported = true;  // one message per font, not one per character
+    FONT_ShowError(source.error.c_str());
+  }
 }
 
 void FONT_PrepareSave(FONT_CONTEXT *font) {
@@ -257,14 +262,31 @@ bool FONT_Merge(FONT_CONTEXT *target, const FONT_CONTEXT *source) {
     FONT_ShowError("Merging fonts does not work with different font types!");
     return false;
   }
+  // Shift JIS codes and Unicode codes name different characters; copied across they would
+  // lie outside what the target saves.
+  if ((target->encoding == FONT_ENC_JIS) != (source->encoding == FONT_ENC_JIS)) {
+    FONT_ShowError("Merging fonts does not work with different encodings (Shift JIS and Unicode)!");
+    return false;
+  }
+  // An 8-bit target receiving codes above 0xFF becomes a Unicode font of the whole code
+  // space (its own codes are Latin-1, which Unicode keeps) instead of losing them.
+  bool wide = false;
+  for (int code = 16 * target->numBlocks; code < FONT_NUM_CODES && !wide; ++code)
+    wide = source->chars[code].xSize != 0 || source->chars[code].ySize != 0;
+  if (wide) {
+    target->numBlocks = FONT_MAX_BLOCKS;
+    target->encoding = FONT_ENC_UC16;
+    target->areasFlag = 1;
+    FONT_AssignAreas(target);
+  }
   for (int code = 0; code < FONT_NUM_CODES; ++code) {
     const FONT_CHAR &s = source->chars[code];
     if (s.xSize == 0 && s.ySize == 0) continue;
     FONT_CHAR &t = target->chars[code];
     FONT_EnableChar(target, uint16_t(code), true);
     int rows = FONT_GetRows(source, &s);
-    if (t.xSize != s.xSize || FONT_GetRows(target, &t) != rows || !t.pixels)
-      FONT_AllocChar(target, uint16_t(code), s.xSize, rows);
+    // Fresh planes: a framed target must not keep glyph bits under the source's frame.
+    FONT_AllocChar(target, uint16_t(code), s.xSize, rows);
     t.xSize = s.xSize;
     t.ySize = s.ySize;
     t.x0 = s.x0;
@@ -285,6 +307,8 @@ int FONT_GetBaseline(FONT_CONTEXT *font) {
   FONT_RenderChar(font, 'a');
   if (FONT_IsExtType(font->type)) return font->baseline;
   const FONT_CHAR &a = font->chars['a'];
+  // Characters start out sized to the font height; a code the font lacks must not count.
+  if (!a.exists || !a.pixels) return 0;
   int rows = FONT_GetRows(font, &a);
   if (rows > font->height) rows = font->height;
   for (int y = rows - 1; y >= 0; --y)
@@ -295,10 +319,13 @@ int FONT_GetBaseline(FONT_CONTEXT *font) {
 static int MeasureHeight(FONT_CONTEXT *font, uint16_t code) {
   int b = FONT_GetBaseline(font);
   FONT_RenderChar(font, code);
-  if (FONT_IsExtType(font->type)) return font->chars[code].ySize;
+  const FONT_CHAR &c = font->chars[code];
+  if (!c.exists || !c.pixels) return 0;
+  if (FONT_IsExtType(font->type)) return c.ySize;
   if (b == 0) return 0;
   int n = b - 2;
-  while (n >= 0 && HasInk(font, code, n)) --n;
+  int rows = FONT_GetRows(font, &c);
+  while (n >= 0 && n < rows && HasInk(font, code, n)) --n;
   return b - n - 1;
 }
 

@@ -74,6 +74,18 @@ void FONT_PackRow(const FONT_CONTEXT *font, uint16_t code, int y, int magX, int 
   }
 }
 
+std::unique_ptr<FONT_CONTEXT> FONT_ReadFontFile(
+    const std::string &path, std::unique_ptr<FONT_CONTEXT> (*parse)(const std::string &text)) {
+  std::string data, error;
+  if (!hostlib::ReadFile(path, data, error)) {
+    FONT_ShowError("Could not open file!");
+    return nullptr;
+  }
+  std::unique_ptr<FONT_CONTEXT> font = parse(data);
+  if (font) font->fileName = path.substr(0, FONT_MAX_FILENAME);
+  return font;
+}
+
 bool FONT_SaveFont(FONT_CONTEXT *font, const std::string &path, int format,
                    const FONT_SAVE_SETTINGS &settings, const FONT_WRITER_STAMPS &stamps) {
   if (format == FONT_FORMAT_XBF && (font->type == FONT_TYPE_AA2 || font->type == FONT_TYPE_AA4)) {
@@ -81,6 +93,12 @@ bool FONT_SaveFont(FONT_CONTEXT *font, const std::string &path, int format,
     return false;
   }
   FONT_PrepareSave(font);
+  if (font->source && !font->source->error.empty()) {
+    // The font file is damaged: a font with silently missing characters is no result.
+    if (!font->source->errorReported) FONT_ShowError(font->source->error.c_str());
+    font->source->errorReported = true;
+    return false;
+  }
   int total = 0;
   FONT_GetRanges(font, &total);
   if (total == 0) {

@@ -31,6 +31,10 @@ std::unique_ptr<FONT_CONTEXT> FONT_Create(const FONT_LOGFONT &logFont, int type,
 std::unique_ptr<FONT_CONTEXT> FONT_CreateFromFile(const std::string &path, int faceIndex,
                                                   const FONT_LOGFONT &logFont, int type,
                                                   int encoding, int method);
+// The same from a file image in memory (the fuzzer of damaged font files).
+std::unique_ptr<FONT_CONTEXT> FONT_CreateFromMemory(const std::string &data, int faceIndex,
+                                                    const FONT_LOGFONT &logFont, int type,
+                                                    int encoding, int method);
 
 // ---- Pixel rules ----
 
