@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "font.h"
 
@@ -22,6 +23,10 @@ const FONT_RENDER_OPTIONS &FONT_GetRenderOptions();
 
 // True when `family` is the exact family name of an installed font.
 bool FONT_FaceExists(const char *family);
+
+// The installed families FONT_Create finds, sorted; `trueTypeOnly` keeps the families with
+// a TrueType face (the font chooser of the extended types).
+std::vector<std::string> FONT_ListFamilies(bool trueTypeOnly);
 
 // Creates a font; returns nullptr after reporting the reason.
 std::unique_ptr<FONT_CONTEXT> FONT_Create(const FONT_LOGFONT &logFont, int type, int encoding,
