@@ -137,7 +137,7 @@ bool GLYPH_IsViewKey(int id) {
 }
 
 bool GLYPH_NeedsDialog(int id) {
-  return InRange(id, 520, 527) || id == 720 || id == 721 || id == 740 || id == 741 ||
+  return id == 520 || InRange(id, 522, 527) || id == 720 || id == 721 || id == 740 || id == 741 ||
          InRange(id, 780, 784) || id == 800 || id == 801;
 }
 

@@ -243,7 +243,7 @@ bool GlyphWindow::RunDialog(int id) {
     if (!GLYPH_SaveSettings(s)) MessageBox("Cannot write the settings file " + GLYPH_SettingsPath());
     return true;
   }
-  Load(id);
+  if (id >= GLYPH_CMD_LOAD_C && id <= GLYPH_CMD_LOAD_BDF) Load(id);
   return true;
 }
 
