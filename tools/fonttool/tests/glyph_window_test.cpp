@@ -29,17 +29,9 @@ using glyphwin::GlyphWindow;
 
 namespace {
 
-struct FakePrompter : desktop::Prompter {
-  bool answer = true;
-  QStringList seen;
-  void Message(QWidget *, const QString &caption, const QString &text,
-               desktop::MessageIcon) override {
-    seen << caption + ": " + text;
-  }
-  bool YesNo(QWidget *, const QString &caption, const QString &text) override {
-    seen << caption + "? " + text;
-    return answer;
-  }
+// Says Yes unless told otherwise.
+struct FakePrompter : desktop_test::RecordingPrompter {
+  FakePrompter() { answer = true; }
 };
 
 struct FakeChooser : desktop::FileChooser {
@@ -70,6 +62,17 @@ void WhenDialog(std::function<void(T *)> act, int tries = 500) {
       if (auto *m = qobject_cast<QDialog *>(QApplication::activeModalWidget())) m->reject();
     }
   });
+}
+
+// Runs the program's command line in `dir` (never its window) with `ini` as settings;
+// returns the exit status.
+int RunCli(const std::string &dir, const std::string &ini, const std::string &args) {
+  WriteAll(dir + "/cli.ini", "[Settings]\n" + ini);
+  int status = -1;
+  RunCommand("cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+             "GLYPHMOLD_SETTINGS=cli.ini XDG_STATE_HOME=state '" GLYPHMOLD_EXE "' " + args,
+             &status);
+  return status;
 }
 
 std::string Artifact(const char *name) {
@@ -454,13 +457,7 @@ TEST_F(GlyphWindowTest, SavedBytesEqualTheCommandLinesAndFollowMagnification) {
   window_->Run(GLYPH_CMD_SAVE_AS);
   ASSERT_EQ(prompter.seen.size(), 1);
   EXPECT_TRUE(prompter.seen[0].endsWith("X: 2\nY: 1"));
-  int status = 0;
-  WriteAll(dir_ + "/cli.ini", "[Settings]\nMagX=2\nSuppressMessage=1\n");
-  RunCommand("cd '" + dir_ + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-             "GLYPHMOLD_SETTINGS=cli.ini XDG_STATE_HOME=state '" GLYPHMOLD_EXE
-             "' in.xbf -saveascli.xbf,XBF -exit",
-             &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(RunCli(dir_, "MagX=2\nSuppressMessage=1\n", "in.xbf -saveascli.xbf,XBF -exit"), 0);
   std::string cli = ReadAll(dir_ + "/cli.xbf");
   ASSERT_FALSE(cli.empty());
   EXPECT_EQ(ReadAll(dir_ + "/gui.xbf"), cli);
@@ -561,13 +558,9 @@ TEST_F(GlyphWindowTest, NewSequenceCreatesWhatTheCommandLineCreates) {
   EXPECT_EQ(Font()->currentChar, 0x41);
   EXPECT_TRUE(window_->windowTitle().endsWith(" - Untitled"));
   ASSERT_TRUE(window_->App().SaveAs(dir_ + "/gui.xbf", 2));
-  int status = 0;
-  WriteAll(dir_ + "/cli.ini", "[Settings]\n");
-  RunCommand("cd '" + dir_ + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-             "GLYPHMOLD_SETTINGS=cli.ini XDG_STATE_HOME=state '" GLYPHMOLD_EXE
-             "' '-createDejaVu Sans,BOLD,18,EXT_FRM,UC16' -saveascli.xbf,XBF -exit",
-             &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(RunCli(dir_, "",
+                   "'-createDejaVu Sans,BOLD,18,EXT_FRM,UC16' -saveascli.xbf,XBF -exit"),
+            0);
   EXPECT_EQ(ReadAll(dir_ + "/gui.xbf"), ReadAll(dir_ + "/cli.xbf"));
   window_->grab().save(QString::fromStdString(Artifact("glyph_new_font.png")));
 }
