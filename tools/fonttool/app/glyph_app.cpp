@@ -324,7 +324,7 @@ bool GlyphApp::Exec(int id) {
     FONT_DisableAll(font);
   } else if (InRange(id, 680, 715)) {
     GLYPH_ClampCursor(font, &view);
-    int key = id == 680 ? FONT_PIXEL_INCREASE
+    int key = id == 680   ? FONT_PIXEL_INCREASE
               : id == 681 ? FONT_PIXEL_DECREASE
               : id == 682 ? FONT_PIXEL_INVERT
                           : FONT_PIXEL_SET;

@@ -4,6 +4,7 @@
 
 namespace {
 
+// clang-format off
 #define SUB(title) {-1, title, "", ""}
 #define END {-2, nullptr, "", ""}
 #define SEP {0, nullptr, "", ""}
@@ -111,6 +112,8 @@ const GLYPH_MENU_ITEM kMenu[] = {
 const int kToolbar[] = {520, 521, 0,   540, 541, 542, 543, 0,   560, 561, 562, 563, 0,   580,
                         581, 582, 583, 0,   600, 601, 602, 603, 0,   640, 641, 642, 643, 0,
                         620, 621, 0,   760, -1};
+
+// clang-format on
 
 bool InRange(int id, int first, int last) { return id >= first && id <= last; }
 

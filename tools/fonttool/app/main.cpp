@@ -7,7 +7,7 @@
 #include "cmdline.h"
 #include "glyph_app.h"
 #ifdef GLYPHMOLD_WITH_QT
-#include "glyph_window_main.h"
+  #include "glyph_window_main.h"
 #endif
 
 namespace {

@@ -69,15 +69,15 @@ void WhenDialog(std::function<void(T *)> act, int tries = 500) {
 int RunCli(const std::string &dir, const std::string &ini, const std::string &args) {
   WriteAll(dir + "/cli.ini", "[Settings]\n" + ini);
   int status = -1;
-  RunCommand("cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-             "GLYPHMOLD_SETTINGS=cli.ini XDG_STATE_HOME=state '" GLYPHMOLD_EXE "' " + args,
+  RunCommand("cd '" + dir +
+                 "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+                 "GLYPHMOLD_SETTINGS=cli.ini XDG_STATE_HOME=state '" GLYPHMOLD_EXE "' " +
+                 args,
              &status);
   return status;
 }
 
-std::string Artifact(const char *name) {
-  return std::string(ARTIFACT_DIR) + "/" + name;
-}
+std::string Artifact(const char *name) { return std::string(ARTIFACT_DIR) + "/" + name; }
 
 class GlyphWindowTest : public ::testing::Test {
  protected:
@@ -168,7 +168,8 @@ TEST_F(GlyphWindowTest, MenuItemsCarryIdTextShortcutAndHelp) {
 
 TEST_F(GlyphWindowTest, ToolbarHas25ButtonsWithSeparators) {
   std::vector<int> ids;
-  for (QAction *a : window_->ToolbarActions()) ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+  for (QAction *a : window_->ToolbarActions())
+    ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
   const std::vector<int> expected = {520, 521, 0,   540, 541, 542, 543, 0,   560, 561, 562,
                                      563, 0,   580, 581, 582, 583, 0,   600, 601, 602, 603,
                                      0,   640, 641, 642, 643, 0,   620, 621, 0,   760};
@@ -243,7 +244,7 @@ TEST_F(GlyphWindowTest, ExecRunsEditOperationsAndPixelKeysOnTheCursor) {
   EXPECT_EQ(FONT_GetPixel(app.Font(), 0x41, 1, 2), 9);
   ASSERT_TRUE(app.Exec(GLYPH_CMD_INDEX_INVERT));
   EXPECT_EQ(FONT_GetPixel(app.Font(), 0x41, 1, 2), 6);
-  EXPECT_FALSE(app.Exec(GLYPH_CMD_NEW));  // needs its dialogs
+  EXPECT_FALSE(app.Exec(GLYPH_CMD_NEW));   // needs its dialogs
   EXPECT_FALSE(app.Exec(GLYPH_CMD_SAVE));  // no file yet
 }
 
@@ -388,8 +389,9 @@ TEST_F(GlyphWindowTest, RangeDialogValidatesOnOkAndReopensWithLastValues) {
   ASSERT_EQ(prompter.seen.size(), 3);
   EXPECT_EQ(prompter.seen[0],
             "Value out of range: \"First character\" exceeds minimum value.\nMinimum value is: 0");
-  EXPECT_EQ(prompter.seen[1],
-            "Value out of range: \"First character\" exceeds maximum value.\nMaximum value is: FFFF");
+  EXPECT_EQ(
+      prompter.seen[1],
+      "Value out of range: \"First character\" exceeds maximum value.\nMaximum value is: FFFF");
   EXPECT_FALSE(Font()->chars[0x50].enabled);
   EXPECT_FALSE(Font()->chars[0x5F].enabled);
   WhenDialog<glyphwin::RangeDialog>([&](glyphwin::RangeDialog *d) {
@@ -558,8 +560,7 @@ TEST_F(GlyphWindowTest, NewSequenceCreatesWhatTheCommandLineCreates) {
   EXPECT_EQ(Font()->currentChar, 0x41);
   EXPECT_TRUE(window_->windowTitle().endsWith(" - Untitled"));
   ASSERT_TRUE(window_->App().SaveAs(dir_ + "/gui.xbf", 2));
-  ASSERT_EQ(RunCli(dir_, "",
-                   "'-createDejaVu Sans,BOLD,18,EXT_FRM,UC16' -saveascli.xbf,XBF -exit"),
+  ASSERT_EQ(RunCli(dir_, "", "'-createDejaVu Sans,BOLD,18,EXT_FRM,UC16' -saveascli.xbf,XBF -exit"),
             0);
   EXPECT_EQ(ReadAll(dir_ + "/gui.xbf"), ReadAll(dir_ + "/cli.xbf"));
   window_->grab().save(QString::fromStdString(Artifact("glyph_new_font.png")));

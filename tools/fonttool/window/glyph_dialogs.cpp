@@ -143,8 +143,8 @@ bool RunOptionsDialog(QWidget *parent, int id, GLYPH_SETTINGS *s) {
     v->addWidget(g2);
   } else if (id == 784) {
     d.setWindowTitle("XBF font options");
-    v->addWidget(
-        new QLabel("Suppress automatic type detection of\nolder XBF font files (V5.14 or earlier)"));
+    v->addWidget(new QLabel(
+        "Suppress automatic type detection of\nolder XBF font files (V5.14 or earlier)"));
     c[0] = Check(v, "Suppress autodetection", s->suppressDetectXBF);
   } else {
     return false;
@@ -170,8 +170,8 @@ int AskXbfType(QWidget *parent, int preset) {
   auto *g = new QGroupBox("Type:");
   auto *gl = new QVBoxLayout(g);
   QButtonGroup group(&d);
-  const char *names[] = {"Standard", "Extended", "Extended, framed",
-                         "Extended, antialiased, 2bpp", "Extended, antialiased, 4bpp"};
+  const char *names[] = {"Standard", "Extended", "Extended, framed", "Extended, antialiased, 2bpp",
+                         "Extended, antialiased, 4bpp"};
   const int types[] = {0, 3, 4, 5, 6};
   for (int i = 0; i < 5; ++i) {
     auto *r = new QRadioButton(names[i]);
@@ -187,16 +187,11 @@ int AskXbfType(QWidget *parent, int preset) {
 
 // ---- the "New" sequence ----
 
-static const char *const kTypeNames[] = {"Standard",
-                                         "Antialiased, 2bpp",
-                                         "Antialiased, 4bpp",
-                                         "Extended",
-                                         "Extended, framed",
-                                         "Extended, antialiased, 2bpp",
-                                         "Extended, antialiased, 4bpp"};
+static const char *const kTypeNames[] = {
+    "Standard",         "Antialiased, 2bpp",           "Antialiased, 4bpp",          "Extended",
+    "Extended, framed", "Extended, antialiased, 2bpp", "Extended, antialiased, 4bpp"};
 
-GenerationDialog::GenerationDialog(QWidget *parent, const NewFontChoice &preset)
-    : QDialog(parent) {
+GenerationDialog::GenerationDialog(QWidget *parent, const NewFontChoice &preset) : QDialog(parent) {
   setWindowTitle("Font generation options");
   auto *v = new QVBoxLayout(this);
   v->addWidget(new QLabel("&Type of font to generate"));
@@ -244,13 +239,13 @@ void GenerationDialog::Update() {
 
 void GenerationDialog::Read(NewFontChoice *c) const {
   c->type = std::max(0, types_->currentRow());
-  c->encoding = enc_[1]->isChecked() ? FONT_ENC_ISO8859 : enc_[2]->isChecked() ? FONT_ENC_JIS
-                                                                                : FONT_ENC_UC16;
+  c->encoding = enc_[1]->isChecked()   ? FONT_ENC_ISO8859
+                : enc_[2]->isChecked() ? FONT_ENC_JIS
+                                       : FONT_ENC_UC16;
   c->method = method_[1]->isChecked() ? FONT_AA_INTERNAL : FONT_AA_OS;
 }
 
-FontChooserDialog::FontChooserDialog(QWidget *parent, const NewFontChoice &preset,
-                                     int pointMode)
+FontChooserDialog::FontChooserDialog(QWidget *parent, const NewFontChoice &preset, int pointMode)
     : QDialog(parent) {
   setWindowTitle("Font");
   auto *v = new QVBoxLayout(this);
@@ -307,8 +302,8 @@ void FontChooserDialog::accept() {
   FONT_LOGFONT lf;
   int pm;
   if (!Read(&lf, &pm)) {
-    desktop::ShowMessage(this, "Value out of range",
-                         "Illegal font height (1 to 1024 pixels)", desktop::MessageIcon::Warning);
+    desktop::ShowMessage(this, "Value out of range", "Illegal font height (1 to 1024 pixels)",
+                         desktop::MessageIcon::Warning);
     size_->setFocus();
     size_->selectAll();
     return;
@@ -329,8 +324,7 @@ bool RunNewSequence(QWidget *parent, GLYPH_SETTINGS *settings, NewFontChoice *ch
     GLYPH_SaveSettings(*settings);
   }
   // The frame adds a row above and below.
-  if (choice->type == FONT_TYPE_EXT_FRM && choice->logFont.height > 1)
-    choice->logFont.height -= 2;
+  if (choice->type == FONT_TYPE_EXT_FRM && choice->logFont.height > 1) choice->logFont.height -= 2;
   if (choice->type == FONT_TYPE_EXT_AA2 || choice->type == FONT_TYPE_EXT_AA4)
     choice->method = FONT_AA_OS;
   return true;

@@ -185,17 +185,33 @@ void FontView::keyPressEvent(QKeyEvent *e) {
   int page = std::max(1, viewport()->height() / (CellSize().height() + 1));
   bool ctrl = e->modifiers() & Qt::ControlModifier;
   switch (e->key()) {
-    case Qt::Key_Space: host_->exec(GLYPH_CMD_TOGGLE_CHAR); return;
+    case Qt::Key_Space:
+      host_->exec(GLYPH_CMD_TOGGLE_CHAR);
+      return;
     case Qt::Key_Left:
-      if (col > 0) --col; else if (row > 0) --row, col = 15;
+      if (col > 0)
+        --col;
+      else if (row > 0)
+        --row, col = 15;
       break;
     case Qt::Key_Right:
-      if (col < 15) ++col; else if (row < last) ++row, col = 0;
+      if (col < 15)
+        ++col;
+      else if (row < last)
+        ++row, col = 0;
       break;
-    case Qt::Key_Up: row = std::max(0, row - 1); break;
-    case Qt::Key_Down: row = std::min(last, row + 1); break;
-    case Qt::Key_PageUp: row = std::max(0, row - page); break;
-    case Qt::Key_PageDown: row = std::min(last, row + page); break;
+    case Qt::Key_Up:
+      row = std::max(0, row - 1);
+      break;
+    case Qt::Key_Down:
+      row = std::min(last, row + 1);
+      break;
+    case Qt::Key_PageUp:
+      row = std::max(0, row - page);
+      break;
+    case Qt::Key_PageDown:
+      row = std::min(last, row + page);
+      break;
     case Qt::Key_Home:
       col = 0;
       if (ctrl) row = 0;
@@ -204,7 +220,8 @@ void FontView::keyPressEvent(QKeyEvent *e) {
       col = 15;
       if (ctrl) row = last;
       break;
-    default: return QAbstractScrollArea::keyPressEvent(e);
+    default:
+      return QAbstractScrollArea::keyPressEvent(e);
   }
   Select(unsigned(rows[size_t(row)] * 16 + col));
 }
@@ -276,7 +293,7 @@ void CharView::paintEvent(QPaintEvent *) {
     int y = ext ? c.yTop + r - font->baseline : r;
     for (int x = 0; x < c.xSize; ++x) {
       QColor colour = y < 0 || y >= rows ? QColor(255, 255, 128)
-                                          : PixelColor(font->type, FONT_GetPixel(font, code, x, y));
+                                         : PixelColor(font->type, FONT_GetPixel(font, code, x, y));
       QRect cell(x * s, r * s, s, s);
       p.fillRect(cell, colour);
       if (s > 2) {
@@ -309,9 +326,12 @@ void CharView::keyPressEvent(QKeyEvent *e) {
     host_->changed();
     return;
   }
-  if (key == Qt::Key_Space) id = GLYPH_CMD_INDEX_INVERT;
-  else if (key == Qt::Key_Plus) id = GLYPH_CMD_INDEX_INCREASE;
-  else if (key == Qt::Key_Minus) id = GLYPH_CMD_INDEX_DECREASE;
+  if (key == Qt::Key_Space)
+    id = GLYPH_CMD_INDEX_INVERT;
+  else if (key == Qt::Key_Plus)
+    id = GLYPH_CMD_INDEX_INCREASE;
+  else if (key == Qt::Key_Minus)
+    id = GLYPH_CMD_INDEX_DECREASE;
   else if (mods == Qt::NoModifier && key >= Qt::Key_0 && key <= Qt::Key_9)
     id = GLYPH_CMD_SET_INDEX_0 + key - Qt::Key_0;
   else if (mods == Qt::NoModifier && key >= Qt::Key_A && key <= Qt::Key_F)
@@ -361,7 +381,8 @@ QStringList PropView::Lines() const {
   const FONT_CHAR &c = font->chars[code];
   const char *name = font->encoding == FONT_ENC_JIS ? FONT_GetSjisName(uint16_t(code))
                                                     : FONT_GetUnicodeName(uint16_t(code));
-  l << "" << "Character Information" << QString::asprintf("Code:         %i (0x%04X)", code, code)
+  l << ""
+    << "Character Information" << QString::asprintf("Code:         %i (0x%04X)", code, code)
     << QString("Character:    ") + (name && *name ? QString::fromUtf8(name) : QString("-"))
     << QString::asprintf("Width:        %i", c.xSize)
     << QString("Disabled:     ") + (c.enabled ? "No" : "Yes");

@@ -17,11 +17,11 @@ namespace glyphwin {
 
 // What the views ask of the window.
 struct ViewHost {
-  std::function<void(int id)> exec;          // run a command id
-  std::function<void()> changed;             // state changed: repaint, enabling, status
-  std::function<void(int view)> activate;    // make a view the active one
-  std::function<void()> swapViews;           // Tab
-  std::function<QMenu *()> pixelMenu;        // the "Pixel index" submenu
+  std::function<void(int id)> exec;        // run a command id
+  std::function<void()> changed;           // state changed: repaint, enabling, status
+  std::function<void(int view)> activate;  // make a view the active one
+  std::function<void()> swapViews;         // Tab
+  std::function<QMenu *()> pixelMenu;      // the "Pixel index" submenu
 };
 
 // Colour of pixel value `v` (-1 a frame pixel) in a font of `type`.

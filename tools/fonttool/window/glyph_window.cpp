@@ -35,12 +35,18 @@ QIcon ToolIcon(int id) {
   static const char *const kArrows[] = {"\u2192", "\u2190", "\u2191", "\u2193"};
   QString group, arrow;
   int base = id / 20 * 20, k = id - base;
-  if (id == 520) group = "N";
-  else if (id == 521) group = "S";
-  else if (id == 760) group = "*";
-  else if (base == 620) group = "D", arrow = k ? "-" : "+";
-  else if (base == 640) group = "H", arrow = kArrows[k < 2 ? 2 + k : k];
-  else group = QString("IDSM")[(base - 540) / 20], arrow = kArrows[k];
+  if (id == 520)
+    group = "N";
+  else if (id == 521)
+    group = "S";
+  else if (id == 760)
+    group = "*";
+  else if (base == 620)
+    group = "D", arrow = k ? "-" : "+";
+  else if (base == 640)
+    group = "H", arrow = kArrows[k < 2 ? 2 + k : k];
+  else
+    group = QString("IDSM")[(base - 540) / 20], arrow = kArrows[k];
   QPixmap pm(20, 20);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -212,12 +218,23 @@ void GlyphWindow::Run(int id) {
 
 bool GlyphWindow::RunDialog(int id) {
   switch (id) {
-    case GLYPH_CMD_NEW: NewFont(); return true;
-    case GLYPH_CMD_SAVE_AS: return SaveAs();
-    case GLYPH_CMD_ENABLE_RANGE: Range(true); return true;
-    case GLYPH_CMD_DISABLE_RANGE: Range(false); return true;
-    case GLYPH_CMD_READ_PATTERN: Pattern(false); return true;
-    case GLYPH_CMD_SAVE_PATTERN: Pattern(true); return true;
+    case GLYPH_CMD_NEW:
+      NewFont();
+      return true;
+    case GLYPH_CMD_SAVE_AS:
+      return SaveAs();
+    case GLYPH_CMD_ENABLE_RANGE:
+      Range(true);
+      return true;
+    case GLYPH_CMD_DISABLE_RANGE:
+      Range(false);
+      return true;
+    case GLYPH_CMD_READ_PATTERN:
+      Pattern(false);
+      return true;
+    case GLYPH_CMD_SAVE_PATTERN:
+      Pattern(true);
+      return true;
     case GLYPH_CMD_ABOUT: {
       desktop::AboutContent c;
       c.windowTitle = "About";
@@ -232,7 +249,8 @@ bool GlyphWindow::RunDialog(int id) {
       desktop::ShowHelpWindow(this, "CMD Help", QString::fromStdString(CMDLINE_GetHelpText()),
                               QSize(640, 480), true);
       return true;
-    default: break;
+    default:
+      break;
   }
   if (id >= GLYPH_CMD_OPT_COMPAT && id <= GLYPH_CMD_OPT_XBF) {
     GLYPH_SETTINGS s = app_->Settings();
@@ -240,7 +258,8 @@ bool GlyphWindow::RunDialog(int id) {
     app_->Settings() = s;
     app_->messagesSuppressed = false;  // the window always shows its messages
     app_->ApplySettings();
-    if (!GLYPH_SaveSettings(s)) MessageBox("Cannot write the settings file " + GLYPH_SettingsPath());
+    if (!GLYPH_SaveSettings(s))
+      MessageBox("Cannot write the settings file " + GLYPH_SettingsPath());
     return true;
   }
   if (id >= GLYPH_CMD_LOAD_C && id <= GLYPH_CMD_LOAD_BDF) Load(id);
@@ -289,8 +308,7 @@ bool GlyphWindow::SaveAs() {
   QFileInfo chosen(path);
   QString file = chosen.fileName().section('.', 0, 0) + kExt[format];
   path = chosen.dir().filePath(file);
-  if (QFileInfo::exists(path) &&
-      !desktop::AskYesNo(this, "Question", "Overwrite existing file?"))
+  if (QFileInfo::exists(path) && !desktop::AskYesNo(this, "Question", "Overwrite existing file?"))
     return false;
   desktop::WaitCursor wait;
   if (!app_->SaveAs(path.toStdString(), format)) return false;
@@ -388,8 +406,8 @@ bool GLYPHWIN_WantsWindow(int argc, char **argv) {
 
 int GLYPHWIN_Main(int argc, char **argv) {
   QApplication qapp(argc, argv);
-  desktop::SetAppInfo({"Glyphmold", "5.40", DESKTOP_BUILD_STAMP,
-                       "Bitmap fonts for embedded user interfaces."});
+  desktop::SetAppInfo(
+      {"Glyphmold", "5.40", DESKTOP_BUILD_STAMP, "Bitmap fonts for embedded user interfaces."});
   glyphwin::GlyphWindow window;
   window.show();
   GlyphApp &app = window.App();
