@@ -135,8 +135,11 @@ std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path) {
   return nullptr;
 }
 
-bool GlyphApp::Create(const FONT_LOGFONT &logFont, int type, int encoding, int method) {
-  std::unique_ptr<FONT_CONTEXT> font = FONT_Create(logFont, type, encoding, method);
+bool GlyphApp::Create(const FONT_LOGFONT &logFont, int type, int encoding, int method,
+                      const std::string &file, int faceIndex) {
+  std::unique_ptr<FONT_CONTEXT> font =
+      file.empty() ? FONT_Create(logFont, type, encoding, method)
+                   : FONT_CreateFromFile(file, faceIndex, logFont, type, encoding, method);
   if (!font) return false;
   font_ = std::move(font);
   savePath.clear();

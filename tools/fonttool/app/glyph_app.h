@@ -63,7 +63,9 @@ class GlyphApp {
   static const char *ErrorFileName() { return "Glyphmold.err"; }
 
   // ---- commands (each reports its own errors; returns success) ----
-  bool Create(const FONT_LOGFONT &logFont, int type, int encoding, int method);
+  // From the installed family of `logFont`, or from face `faceIndex` of `file` when given.
+  bool Create(const FONT_LOGFONT &logFont, int type, int encoding, int method,
+              const std::string &file = std::string(), int faceIndex = 0);
   bool LoadFile(const std::string &path);  // .xbf (.c when its reader lands)
   bool EnableRange(unsigned first, unsigned last, bool on);
   // One operation of the Edit menu (FONT_EDIT_...) `count` times on the current character.

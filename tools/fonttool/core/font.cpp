@@ -1,7 +1,11 @@
 #include "font.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+
+#include "hostlib/parallel.h"
 
 namespace {
 
@@ -231,7 +235,67 @@ void FONT_RenderChar(FONT_CONTEXT *font, uint16_t code) {
   }
 }
 
+namespace {
+
+// Characters are independent drawings: on several cores each thread draws with its own
+// copy of the source, taking runs of codes in increasing order. A thread's first failure
+// is then its lowest failing code, and the lowest of those is the failure the loop in code
+// order would have met first; it is the one kept. Internal antialiasing shares a vertical
+// phase chosen on the first drawing, so those fonts stay on one thread.
+void RenderOnAllCores(FONT_CONTEXT *font) {
+  const unsigned threads = hostlib::MaxThreads();
+  bool internalAA = font->method == FONT_AA_INTERNAL &&
+                    (font->type == FONT_TYPE_AA2 || font->type == FONT_TYPE_AA4);
+  if (threads < 2 || internalAA || !font->source || !font->source->error.empty()) return;
+  std::vector<uint16_t> codes;
+  for (int code = 0; code < 16 * font->numBlocks; ++code) {
+    const FONT_CHAR &c = font->chars[code];
+    if (c.enabled && c.exists && !c.rendered) codes.push_back(uint16_t(code));
+  }
+  if (codes.size() < 256) return;
+  std::vector<std::unique_ptr<FONT_SOURCE>> copies;
+  for (unsigned t = 1; t < threads; ++t) {
+    std::unique_ptr<FONT_SOURCE> copy = font->source->Clone();
+    if (!copy) break;
+    copies.push_back(std::move(copy));
+  }
+  if (copies.empty()) return;
+  const unsigned parts = unsigned(copies.size()) + 1;
+  const size_t kRun = 64;
+  std::atomic<size_t> next{0};
+  std::vector<long> firstFailure(parts, -1);
+  hostlib::RunParts(parts, [&](unsigned part) {
+    FONT_SOURCE &source = part == 0 ? *font->source : *copies[part - 1];
+    for (size_t begin; (begin = next.fetch_add(kRun)) < codes.size();) {
+      size_t end = std::min(codes.size(), begin + kRun);
+      if (part == 0) {
+        char status[40];
+        std::snprintf(status, sizeof status, "Reading character %04X   ", codes[begin]);
+        FONT_ShowStatus(status);
+      }
+      for (size_t i = begin; i < end; ++i) {
+        source.Render(font, codes[i]);
+        font->chars[codes[i]].rendered = 1;
+        if (firstFailure[part] < 0 && !source.error.empty()) firstFailure[part] = codes[i];
+      }
+    }
+  });
+  unsigned first = 0;
+  for (unsigned part = 1; part < parts; ++part)
+    if (firstFailure[part] >= 0 && (firstFailure[first] < 0 || firstFailure[part] < firstFailure[first]))
+      first = part;
+  if (first > 0) font->source->error = copies[first - 1]->error;
+  FONT_SOURCE &source = *font->source;
+  if (!source.error.empty() && !source.errorReported) {
+    source.errorReported = true;
+    FONT_ShowError(source.error.c_str());
+  }
+}
+
+}  // namespace
+
 void FONT_PrepareSave(FONT_CONTEXT *font) {
+  RenderOnAllCores(font);
   int numCodes = 16 * font->numBlocks;
   bool disabled = false;
   char status[40];

@@ -75,6 +75,9 @@ struct FONT_SOURCE {
   // Draws one character into font->chars[code] (size, placement, pixels). A character
   // that cannot be drawn stays empty and the reason goes to `error`.
   virtual void Render(FONT_CONTEXT *font, uint16_t code) = 0;
+  // An independent copy that draws the same pixels (its own rasteriser state), so that
+  // characters can be drawn on several threads; nullptr when the source cannot be copied.
+  virtual std::unique_ptr<FONT_SOURCE> Clone() const { return nullptr; }
   // The first failure of a damaged font file; once set, saving the font is refused.
   std::string error;
   bool errorReported = false;

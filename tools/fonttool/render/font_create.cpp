@@ -28,6 +28,7 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -179,6 +180,8 @@ class FtSource : public FONT_SOURCE {
   // Opens a face of a file, or of `data` when it is not empty (kept for the face's life).
   // Returns false after setting `error`.
   bool Open(const std::string &path, int index, std::string data = std::string()) {
+    path_ = path;
+    index_ = index;
     FT_Error e = FT_Init_FreeType(&library_);
     if (!e) {
       data_ = std::move(data);
@@ -211,6 +214,8 @@ class FtSource : public FONT_SOURCE {
   // Scales the face to a cell of `cellHeight` rows (see the file comment).
   // Returns false after setting `error` when the face cannot be scaled.
   bool SetCellHeight(int cellHeight, int weight, bool italic) {
+    weight_ = weight;
+    italic_ = italic;
     int winAscent = 0, winDescent = 0;
     const TT_OS2 *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
@@ -368,7 +373,19 @@ class FtSource : public FONT_SOURCE {
 
   void Render(FONT_CONTEXT *font, uint16_t code) override;
 
+  // The same face opened again (a FreeType library and face of its own) at the same size.
+  std::unique_ptr<FONT_SOURCE> Clone() const override {
+    std::unique_ptr<FtSource> copy(new FtSource());
+    if (!copy->Open(path_, index_, data_) || !copy->SetCellHeight(cellHeight_, weight_, italic_))
+      return nullptr;
+    return copy;
+  }
+
  private:
+  std::string path_;
+  int index_ = 0;
+  int weight_ = 400;
+  bool italic_ = false;
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
   std::string data_;       // the file image of a face opened from memory
@@ -640,6 +657,43 @@ std::vector<std::string> FONT_ListFamilies(bool trueTypeOnly) {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
+}
+
+bool FONT_SplitFontFileName(const std::string &name, std::string *path, int *faceIndex) {
+  std::string file = name;
+  int index = 0;
+  size_t colon = name.find_last_of(':');
+  if (colon != std::string::npos && colon + 1 < name.size() && colon + 6 >= name.size() &&
+      name.find_first_not_of("0123456789", colon + 1) == std::string::npos &&
+      name.find('/', colon) == std::string::npos) {
+    file = name.substr(0, colon);
+    index = std::atoi(name.c_str() + colon + 1);
+  }
+  std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
+  for (char &ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  bool named = ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".otc" || ext == ".bdf";
+  if (!named && file.find('/') == std::string::npos) return false;
+  *path = file;
+  *faceIndex = index;
+  return true;
+}
+
+bool FONT_FamilyOfFile(const std::string &path, int faceIndex, std::string *family,
+                       std::string *error) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  FT_Error e = FT_Init_FreeType(&library);
+  if (!e) e = FT_New_Face(library, path.c_str(), faceIndex, &face);
+  if (e) {
+    *error = "The font file " + path + " cannot be read (" + FtErrorText(e) + ").";
+  } else if (!face->family_name || !*face->family_name) {
+    *error = "The font file " + path + " names no font family.";
+  } else {
+    *family = face->family_name;
+  }
+  if (face) FT_Done_Face(face);
+  if (library) FT_Done_FreeType(library);
+  return error->empty();
 }
 
 std::unique_ptr<FONT_CONTEXT> FONT_Create(const FONT_LOGFONT &logFont, int type, int encoding,

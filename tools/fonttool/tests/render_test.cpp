@@ -13,6 +13,7 @@
 #include "font_edit.h"
 #include "font_formats.h"
 #include "font_render.h"
+#include "hostlib/parallel.h"
 #include "test_fonts.h"
 #include "unicode_tables.h"
 
@@ -114,6 +115,39 @@ TEST(Rasteriser, ExtendedGlyphsMatchFreeTypeBoxesAndPixels) {
           }
       }
     }
+  }
+}
+
+// Saving draws the characters on every core, each thread with its own face: every
+// character comes out as one thread draws it (all types that take that path, a few
+// thousand characters of DejaVu Sans).
+TEST(Rasteriser, AllCoresDrawWhatOneThreadDraws) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  auto snapshot = [](const FONT_CONTEXT &font) {
+    std::vector<int32_t> v;
+    for (int code = 0; code < FONT_NUM_CODES; ++code) {
+      const FONT_CHAR &c = font.chars[code];
+      if (!c.rendered) continue;
+      v.insert(v.end(), {code, c.xSize, c.ySize, c.x0, c.yTop, c.xDist, c.bufSize, c.enabled});
+      for (int i = 0; i < c.bufSize; ++i) v.push_back(c.pixels[i] | (c.frame ? c.frame[i] << 8 : 0));
+    }
+    return v;
+  };
+  for (int type : {FONT_TYPE_STD, FONT_TYPE_AA4, FONT_TYPE_EXT, FONT_TYPE_EXT_AA2, FONT_TYPE_EXT_AA4,
+                   FONT_TYPE_EXT_FRM}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    std::vector<int32_t> drawn[2];
+    for (int run = 0; run < 2; ++run) {
+      hostlib::SetMaxThreads(run == 0 ? 1 : 0);
+      auto font = FONT_CreateFromFile(path, 0, LogFont(13), type, FONT_ENC_UC16, FONT_AA_OS);
+      ASSERT_TRUE(font);
+      FONT_PrepareSave(font.get());
+      drawn[run] = snapshot(*font);
+    }
+    hostlib::SetMaxThreads(0);
+    EXPECT_GT(drawn[0].size(), 20000u);
+    EXPECT_TRUE(drawn[0] == drawn[1]);
   }
 }
 
