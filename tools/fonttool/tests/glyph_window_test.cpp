@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
@@ -352,6 +353,45 @@ TEST_F(GlyphWindowTest, KeysGoToTheActiveViewAndTabSwapsIt) {
   EXPECT_EQ(window_->App().view.activeView, 0);
 }
 
+// Picks the item `text` of the next popup menu.
+void WhenPopup(const QString &text, QStringList *items, int tries = 500) {
+  QTimer::singleShot(10, [text, items, tries] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu) {
+      if (tries > 0) WhenPopup(text, items, tries - 1);
+      return;
+    }
+    for (QAction *a : menu->actions()) {
+      *items << a->text();
+      if (a->text() == text) menu->setActiveAction(a);
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+}
+
+TEST_F(GlyphWindowTest, RightClickMenusOfTheViews) {
+  Use(FONT_TYPE_AA2);
+  glyphwin::FontView *v = window_->Fonts();
+  QRect cell = v->CellRect(0x61);
+  QStringList items;
+  WhenPopup("&Disable block", &items);
+  QTest::mouseClick(v->viewport(), Qt::RightButton, {}, cell.center());
+  EXPECT_EQ(items, (QStringList{"&Toggle character", "&Disable block", "&Enable block"}));
+  EXPECT_EQ(Font()->currentChar, 0x61);
+  for (int code = 0x60; code < 0x70; ++code) EXPECT_FALSE(Font()->chars[code].enabled) << code;
+  // The character view's menu is the "Pixel index" submenu, on the clicked pixel.
+  window_->SetActiveView(1);
+  int s = window_->Chars()->CellSize();
+  items.clear();
+  WhenPopup("Set index to &3\t3", &items);
+  QTest::mouseClick(window_->Chars(), Qt::RightButton, {},
+                    QPoint(s + s / 2, window_->Chars()->ScreenRow(2) * s + s / 2));
+  EXPECT_EQ(items.size(), 3 + 1 + 16);
+  EXPECT_EQ(window_->App().view.cursorX, 1);
+  EXPECT_EQ(window_->App().view.cursorY, 2);
+  EXPECT_EQ(FONT_GetPixel(Font(), 0x61, 1, 2), 3);
+}
+
 TEST_F(GlyphWindowTest, PropertyViewShowsFontAndCharacterValues) {
   Use(FONT_TYPE_EXT);
   const FONT_CONTEXT *f = Font();
@@ -372,6 +412,9 @@ TEST_F(GlyphWindowTest, RangeDialogValidatesOnOkAndReopensWithLastValues) {
   FakePrompter prompter;
   desktop::ScopedPrompter scoped(&prompter);
   WhenDialog<glyphwin::RangeDialog>([&](glyphwin::RangeDialog *d) {
+    d->Field(1)->setText("5F");
+    QTest::keyClicks(d->Field(1), "xG-");  // only hexadecimal digits are typed
+    EXPECT_EQ(d->Field(1)->text(), "5F");
     d->Field(0)->setText("");  // empty: below the minimum
     d->accept();
     EXPECT_TRUE(d->isVisible());

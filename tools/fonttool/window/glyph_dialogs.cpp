@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,18 @@ static QDialogButtonBox *OkCancel(QDialog *d) {
 
 // ---- range ----
 
+// Hexadecimal digits only; anything else beeps and is left out.
+class HexValidator : public QRegularExpressionValidator {
+ public:
+  explicit HexValidator(QObject *parent)
+      : QRegularExpressionValidator(QRegularExpression("[0-9a-fA-F]{0,8}"), parent) {}
+  State validate(QString &text, int &pos) const override {
+    State state = QRegularExpressionValidator::validate(text, pos);
+    if (state == Invalid) QApplication::beep();
+    return state;
+  }
+};
+
 static const char *const kRangeLabels[] = {"&First character", "&Last character"};
 
 RangeDialog::RangeDialog(QWidget *parent, unsigned first, unsigned last) : QDialog(parent) {
@@ -40,8 +53,7 @@ RangeDialog::RangeDialog(QWidget *parent, unsigned first, unsigned last) : QDial
   for (int i = 0; i < 2; ++i) {
     fields_[i] = new QLineEdit(QString::asprintf("%X", values[i]), this);
     // Typing takes hexadecimal digits only; pasted text is checked on OK all the same.
-    fields_[i]->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("[0-9a-fA-F]{0,8}"), fields_[i]));
+    fields_[i]->setValidator(new HexValidator(fields_[i]));
     form->addRow(kRangeLabels[i], fields_[i]);
   }
   form->addRow(OkCancel(this));
