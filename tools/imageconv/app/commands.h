@@ -3,9 +3,11 @@
 // CMDLINE_ readers; otherwise they ask the host's dialogs.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "c_bitmap_writer.h"
+#include "hostlib/text_out.h"
 
 class PixmoldHost;
 
@@ -19,11 +21,23 @@ void Pixmold_ExecCommand(int id);
 bool Pixmold_LoadImage(const char *sFileName);
 
 // The save command after the choices are made: validates the name, writes the file of
-// opt.FileType through a temporary file and makes `fileName` the current file name.
-// Palette images written in a format other than 1..7 are converted on a temporary copy,
-// so the current image and the undo history stay as they are. Returns 0, or 1 after
-// reporting the reason (code 8 without an image, code 16 when the file cannot be written).
+// opt.FileType (C bitmap, Windows bitmap, C stream, GIF or PNG) through a temporary file
+// and makes `fileName` the current file name. Conversions the file needs (true colour for
+// a palette image in a true-colour format, the best palette of a GIF) work on a copy, so
+// the current image and the undo history stay as they are. Returns 0, or 1 after reporting
+// the reason (code 8 without an image, code 1 for a format the file type cannot hold,
+// code 11 when the format does not fit, code 16 when the file cannot be written, a text
+// when the output is the open image file itself).
 int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt);
+
+// Whether two names reach the same existing file (device and inode), whatever the spelling.
+bool Pixmold_SameFile(const std::string &a, const std::string &b);
+
+// Writes `fileName` through its temporary twin: `write` fills the buffer and returns false
+// when it refuses (having reported why). A failed write reports code 16. The old file stays
+// unless everything succeeded. Returns 0 or 1.
+int Pixmold_WriteFile(const std::string &fileName,
+                      const std::function<bool(hostlib::TextOut &)> &write);
 
 // saveas file name completion: a missing folder or file name is taken from `reference`
 // (the current image's file), a missing extension follows the file type.
