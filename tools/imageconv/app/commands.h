@@ -48,3 +48,26 @@ std::string Pixmold_CompleteFileName(const std::string &name, const std::string 
 // does not exist, in the folder of `current` (a file name or a folder ending in "/"), or in
 // `desktop` when there is no current name. A current name with a file part is kept as it is.
 std::string Pixmold_ProposeSaveName(const std::string &current, const std::string &desktop);
+
+// "Save palette...": writes the current image's palette as a palette file (a one-entry
+// palette is padded to the two entries the reader needs). Returns 0, or 1 after reporting
+// (code 8 without an image, a text for a true-colour image, code 16 when the file cannot
+// be written).
+int Pixmold_SavePalette(const std::string &fileName);
+
+// "Create Alpha": the picture rendered on black (`image1`) and on white (`image2`), both
+// BMP files, becomes the current image with per-pixel transparency (undo push). Returns 0,
+// or 1 after reporting (the reader's message, code 7 for different sizes).
+int Pixmold_CreateAlpha(const std::string &image1, const std::string &image2);
+
+// "Load Alpha mask": the grey values of the BMP file `mask` become the transparency of
+// the current image (undo push). Returns 0, or 1 after reporting (no image: "Internal
+// error : No source bitmap. (hBitmap == 0)", code 7 for a different size).
+int Pixmold_LoadAlphaMask(const std::string &mask);
+
+enum PIXMOLD_ANIM { PIXMOLD_ANIM_SPRITE, PIXMOLD_ANIM_CURSOR };
+
+// "Create animated sprite/cursor from GIF...": writes the C file `outName` for the GIF
+// `gifName`; the current image is not touched. Returns 0, or 1 after reporting (code 21
+// for a missing GIF, 16 when it cannot be read or the output not written).
+int Pixmold_CreateAnimation(const std::string &gifName, const std::string &outName, int kind);

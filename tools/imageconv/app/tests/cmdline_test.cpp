@@ -151,7 +151,7 @@ TEST_F(PixmoldRun, CommandLineTable) {
       {"img/pal10.bmp -saveasx.c,1,4, -exit", 15, "Parameter NOPALETTE is invalid.", "", "", "", ""},
       {"img/pal10.bmp -saveasx.c,1,4,2 -exit", 13, "Illegal NOPALETTE parameter.", "", "", "", ""},
       {"img/pal10.bmp -saveasx.c,1,4,1 -exit", 0, kNoLog, "", "img/x.c", "  NULL\r\n};", ""},
-      {"img/pal10.bmp -saveasx.c,5 -exit", 11, "Illegal TYPE parameter.", "", "", "", ""},
+      {"img/pal10.bmp -saveasx.c,6 -exit", 11, "Illegal TYPE parameter.", "", "", "", ""},
       {"img/pal10.bmp -saveasx.c -exit", 10, "Invalid separator.", "", "", "", ""},
       {"-saveasx.c,1 -exit", 9, "An image needs to be opened before it can be saved.", "", "", "",
        "x.c"},
