@@ -371,6 +371,27 @@ TEST_F(PixmoldRun, WriteErrorKeepsTheOldFile) {
             false);
 }
 
+TEST_F(PixmoldRun, WriteErrorsOfEveryFileTypeKeepTheOldFile) {
+  const char *const outputs[] = {"big.bmp,2", "big.dta,3,16", "big.gif,4", "big.png,5",
+                                 "big.c,1,16"};
+  for (const char *out : outputs) {
+    SCOPED_TRACE(out);
+    std::string dir = NewFolder();
+    std::string name = std::string(out).substr(0, std::string(out).find(','));
+    std::ofstream(dir + "/img/" + name) << "old contents";
+    // Noise does not compress: every file type needs more than the 1 KB allowed.
+    std::ofstream(dir + "/img/noise.bmp", std::ios::binary) << MakeBmp(100, 30, {}, [](int x, int y) {
+      return uint32_t(x * 2654435761u ^ (y + 7) * 40503u * uint32_t(x + 1)) >> 8 & 0xFFFFFF;
+    });
+    RunResult r = Run(dir, std::string("img/noise.bmp -saveas") + out + " -exit",
+                      "trap '' XFSZ; ulimit -f 1; ");
+    EXPECT_EQ(r.code, 17);
+    EXPECT_NE(r.log.find("Invalid file handle."), std::string::npos) << r.log;
+    EXPECT_EQ(ReadAll(dir + "/img/" + name), "old contents");
+    EXPECT_EQ(std::system(("ls -a '" + dir + "/img' | grep -q '\\.tmp'").c_str()) == 0, false);
+  }
+}
+
 TEST_F(PixmoldRun, SettingsFileIsHonoured) {
   std::string dir = NewFolder();
   std::ofstream(dir + "/settings.ini") << "[Settings]\nUseARGB=1\n";
