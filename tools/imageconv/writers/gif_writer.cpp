@@ -1,10 +1,12 @@
 #include "gif_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "alpha_ops.h"
 #include "best_palette.h"
+#include "cvt_options.h"
 
 namespace {
 
@@ -123,7 +125,73 @@ void GifLzw_Encode(const uint8_t *pixels, size_t count, int MinCodeSize,
   packer.Finish();
 }
 
+namespace {
+
+// Octree position of a colour: the bits of red, green and blue interleaved from the top,
+// the order in which the tree yields its leaves.
+uint32_t TreeKey(CVT_COLOR c) {
+  uint32_t key = 0;
+  for (int bit = 7; bit >= 0; --bit) {
+    key = key << 3 | ((c >> bit) & 1) << 2 | ((c >> (8 + bit)) & 1) << 1 | ((c >> (16 + bit)) & 1);
+  }
+  return key;
+}
+
+// The best palette of a palette image without going through its pixels' colours: with at
+// most 256 distinct colours the octree merges nothing, so the result is every distinct
+// colour, most frequent first (ties in tree order), and each pixel keeps its own colour.
+CVT_BITMAP *PreparePaletteImage(const CVT_BITMAP *p) {
+  std::vector<uint64_t> count(256, 0);
+  for (int y = 0; y < p->ySize; ++y) {
+    const uint8_t *s = CvtBitmap_GetRow(p, y);
+    for (int x = 0; x < p->xSize; ++x) ++count[s[x]];
+  }
+  const bool trans = p->HasTrans && count[0] > 0;
+  struct Entry {
+    CVT_COLOR color;
+    uint64_t count;
+  };
+  std::vector<Entry> entries;
+  for (int i = trans ? 1 : 0; i < p->NumColors; ++i) {
+    if (!count[size_t(i)]) continue;
+    const CVT_COLOR c = CvtBitmap_GetPalEntry(p, i) & 0xFFFFFF;
+    size_t j = 0;
+    while (j < entries.size() && entries[j].color != c) ++j;
+    if (j == entries.size()) entries.push_back({c, 0});
+    entries[j].count += count[size_t(i)];
+  }
+  if (entries.empty() && !trans) entries.push_back({CvtBitmap_GetPalEntry(p, 0) & 0xFFFFFF, 1});
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry &a, const Entry &b) { return TreeKey(a.color) < TreeKey(b.color); });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry &a, const Entry &b) { return a.count > b.count; });
+  const int first = trans ? 1 : 0;
+  CVT_BITMAP *q = CvtBitmap_Create(p->xSize, p->ySize, first + int(entries.size()));
+  if (!q) return nullptr;
+  uint8_t map[256] = {};
+  for (int i = first; i < p->NumColors; ++i) {
+    const CVT_COLOR c = CvtBitmap_GetPalEntry(p, i) & 0xFFFFFF;
+    for (size_t j = 0; j < entries.size(); ++j) {
+      if (entries[j].color == c) map[i] = uint8_t(first + int(j));
+    }
+  }
+  for (size_t j = 0; j < entries.size(); ++j) CvtBitmap_SetPalEntry(q, first + int(j), entries[j].color);
+  if (trans) {
+    CvtBitmap_SetPalEntry(q, 0, CvtOptions_Get()->BkColor & 0xFFFFFF);
+    q->HasTrans = 1;
+  }
+  for (int y = 0; y < p->ySize; ++y) {
+    const uint8_t *s = CvtBitmap_GetRow(p, y);
+    uint8_t *d = CvtBitmap_GetRow(q, y);
+    for (int x = 0; x < p->xSize; ++x) d[x] = map[s[x]];
+  }
+  return q;
+}
+
+}  // namespace
+
 CVT_BITMAP *GifWriter_Prepare(const CVT_BITMAP *pBitmap) {
+  if (pBitmap && pBitmap->NumColors) return PreparePaletteImage(pBitmap);
   CVT_BITMAP *tc = CvtAlpha_ToOutputTrueColor(pBitmap);
   if (!tc) return nullptr;
   if (tc->HasAlpha) {

@@ -448,6 +448,26 @@ TEST(GifFile, TransparentPixelsStayTransparentAndApart) {
   std::remove(path.c_str());
 }
 
+TEST(GifFile, PaletteImagesGetTheBestPaletteOfTheirColours) {
+  // The shortcut for palette images gives what the best palette of the same picture in
+  // true colour gives: same entries in the same order, same pixels.
+  for (int n : {1, 2, 7, 200, 256}) {
+    BitmapPtr p = PaletteImage(40, 30, n, uint32_t(n) + 5);
+    if (n > 2) CvtBitmap_SetPalEntry(p.get(), 1, CvtBitmap_GetPalEntry(p.get(), 2));  // a twin
+    BitmapPtr viaPalette(GifWriter_Prepare(p.get()));
+    BitmapPtr tc(CvtBitmap_Create(40, 30, 0));
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) CvtBitmap_SetPixel(tc.get(), x, y, CvtBitmap_GetColor(p.get(), x, y));
+    BitmapPtr viaColours(GifWriter_Prepare(tc.get()));
+    ASSERT_TRUE(viaPalette && viaColours);
+    ASSERT_EQ(viaPalette->NumColors, viaColours->NumColors) << n;
+    for (int i = 0; i < viaPalette->NumColors; ++i)
+      EXPECT_EQ(CvtBitmap_GetPalEntry(viaPalette.get(), i), CvtBitmap_GetPalEntry(viaColours.get(), i));
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(viaPalette->pData), size_t(viaPalette->BytesPerLine) * 30),
+              std::string(reinterpret_cast<char *>(viaColours->pData), size_t(viaColours->BytesPerLine) * 30));
+  }
+}
+
 // The reader's own LZW decoder, a separate module from the encoder.
 }  // namespace
 long GIF__DecodeLzw(const uint8_t *pData, size_t NumBytes, size_t Pos, int MinCodeSize,
