@@ -21,6 +21,12 @@ constexpr int kMaxScreenSide = 2000;
 constexpr CVT_COLOR kWhite = 0xFFFFFF;
 constexpr CVT_COLOR kTransparentWhite = 0xFFFFFFFF;
 
+// Records why the file is refused (the first reason counts) and returns 1.
+int Refuse(const char *text) {
+  if (!*CvtReport_GetReason()) CvtReport_SetReason(text);
+  return 1;
+}
+
 // Skips data sub-blocks up to and including their terminator; false when the data ends.
 bool SkipSubBlocks(const uint8_t *pData, size_t NumBytes, size_t *pPos) {
   size_t pos = *pPos;
@@ -122,21 +128,16 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
   }
 
   // Post-processing.
+  // An opened file, and a later frame with colours of its own, get the smallest palette;
+  // a transparent pixel keeps an entry apart from every opaque colour.
   bool trans = pFrame->TransIndex >= 0;
   CVT_BITMAP *q = p;
-  if (OpeningFile) {
+  if (OpeningFile || pFrame->NumLocalColors) {
     if (trans) {
       p->HasAlpha = 1;
       q = BestPaletteTransWhite(p);
     } else {
       q = CvtBitmap_ConvertToBestPalette(p);
-    }
-  } else if (pFrame->NumLocalColors) {
-    if (trans) {
-      p->HasAlpha = 1;
-      q = BestPaletteTransWhite(p);
-    } else {
-      q = CvtBitmap_ConvertToBestPalette(p);  // nothing transparent to keep apart
     }
   }
   if (!q) {
@@ -160,15 +161,21 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
 int GifReader_Parse(const uint8_t *pData, size_t NumBytes, GIF_SCREEN *pScreen,
                     GIF_FRAME *pFrame, int Index) {
   const int openingFile = pScreen->NumImages == 1;
-  if (!pData || NumBytes < 13) return 1;
+  if (!pData || NumBytes < 13) return Refuse("the file is shorter than a GIF header");
   if (std::memcmp(pData, "GIF8", 4) != 0 || (pData[4] != '7' && pData[4] != '9') ||
       pData[5] != 'a') {
-    return 1;
+    return Refuse("the file does not start with a GIF87a or GIF89a signature");
   }
   pScreen->xSize = hostlib::ReadLE16(pData + 6);
   pScreen->ySize = hostlib::ReadLE16(pData + 8);
   pScreen->Flags = pData[10];
-  if (pScreen->xSize > kMaxScreenSide || pScreen->ySize > kMaxScreenSide) return 1;
+  if (pScreen->xSize > kMaxScreenSide || pScreen->ySize > kMaxScreenSide) {
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "the screen is %d x %d pixels; GIF screens are limited to %d pixels a side",
+                  pScreen->xSize, pScreen->ySize, kMaxScreenSide);
+    return Refuse(text);
+  }
   pScreen->NumGlobalColors = 2 << (pScreen->Flags & 7);
   pScreen->pGlobalColors = nullptr;
   pScreen->Duration = 0;
@@ -202,7 +209,7 @@ int GifReader_Parse(const uint8_t *pData, size_t NumBytes, GIF_SCREEN *pScreen,
       } else if (label == 1 || label == 254 || label == 255) {
         if (!SkipSubBlocks(pData, NumBytes, &pos)) return 1;
       } else {
-        return 1;
+        return Refuse("the file holds an extension block of unknown kind");
       }
     } else if (b == ',') {
       pScreen->Duration += delay;
@@ -226,11 +233,13 @@ int GifReader_Parse(const uint8_t *pData, size_t NumBytes, GIF_SCREEN *pScreen,
     } else if (b == ';') {
       pScreen->NumImages = image;
       pScreen->NumBytesLeft = NumBytes - pos;
-      return pFrame ? 1 : 0;  // the wanted image is not in the file
+      if (!pFrame) return 0;
+      return Refuse(image ? "the file holds fewer images than asked for"
+                          : "the file holds no image");
     }
     // Any other byte is skipped.
   }
-  return 1;  // data ended before the trailer
+  return Refuse("the data ends before the GIF trailer");
 }
 
 CVT_BITMAP *GifReader_Read(const uint8_t *pData, size_t NumBytes) {

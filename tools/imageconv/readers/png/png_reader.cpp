@@ -1,4 +1,4 @@
-// PNG files through libpng, and the run-length stream bitmaps (".sbmp").
+// PNG files through libpng.
 #include <png.h>
 
 #include <csetjmp>
@@ -164,57 +164,3 @@ bool _DecodePng(png_structp png, png_infop info, png_bytep *ppRows, png_bytep pP
 }
 
 }  // namespace
-
-/*---- Stream bitmaps ----*/
-
-CVT_BITMAP *SbmpReader_Read(const uint8_t *pData, size_t NumBytes) {
-  if (NumBytes > 8000000) {
-    ShowError("File too long");
-    return nullptr;
-  }
-  if (!pData || NumBytes < 8) {
-    ShowError("File too short (Incomplete header)");
-    return nullptr;
-  }
-  if (pData[0] != 'S' || pData[1] != 'B') {
-    ShowError("Illegal file header !");
-    return nullptr;
-  }
-  int w = pData[2] | (pData[3] << 8);
-  int h = pData[4] | (pData[5] << 8);
-  int n = pData[6] | (pData[7] << 8);
-  if (NumBytes < 8 + 3 * size_t(n)) {
-    ShowError("File too short (Incomplete or missing color table)");
-    return nullptr;
-  }
-  // Sizes the record cannot hold: an empty image or a palette beyond 256 entries.
-  if (w == 0 || h == 0 || n > 256) {
-    ShowError("Illegal file header !");
-    return nullptr;
-  }
-  if (!CvtBitmap_CheckSize(w, h)) return nullptr;
-  CVT_BITMAP *p = CvtBitmap_Create(w, h, n);
-  if (!p) return nullptr;
-  const uint8_t *s = pData + 8;
-  for (int i = 0; i < n; i++, s += 3) {
-    CvtBitmap_SetPalEntry(p, i, CVT_COLOR(s[0]) | (CVT_COLOR(s[1]) << 8) | (CVT_COLOR(s[2]) << 16));
-  }
-  const uint8_t *pEnd = pData + NumBytes;
-  const size_t recordSize = n ? 3 : 5;
-  const long long total = (long long)w * h;
-  long long filled = 0;
-  while (filled < total) {
-    if (size_t(pEnd - s) < recordSize) {
-      ShowError("File too short (Missing data)");
-      break;
-    }
-    long long count = s[0] | (s[1] << 8);
-    uint32_t value = n ? s[2] : (uint32_t(s[2]) | (uint32_t(s[3]) << 8) | (uint32_t(s[4]) << 16));
-    s += recordSize;
-    if (count > total - filled) count = total - filled;  // runs past the last pixel drop
-    for (long long i = 0; i < count; i++, filled++) {
-      CvtBitmap_SetPixel(p, int(filled % w), int(filled / w), value);
-    }
-  }
-  return p;
-}

@@ -309,6 +309,22 @@ TEST_F(GifTest, RefusedFilesAndTheirMessages) {
       EXPECT_TRUE(g_errors.empty()) << c.name;
     }
   }
+  // Those without a message of their own record why, for the loader to show.
+  struct Why {
+    const Case &refused;
+    const char *reason;
+  } whys[] = {
+      {cases[0], "the screen is 3000 x 10 pixels; GIF screens are limited to 2000 pixels a side"},
+      {cases[1], "the file holds an extension block of unknown kind"},
+      {cases[5], "the file holds no image"},
+      {cases[6], "the file does not start with a GIF87a or GIF89a signature"},
+  };
+  for (const Why &w : whys) {
+    CvtReport_SetReason(nullptr);
+    EXPECT_EQ(GifReader_Read(w.refused.data.data(), w.refused.data.size()), nullptr);
+    EXPECT_STREQ(CvtReport_GetReason(), w.reason) << w.refused.name;
+  }
+  CvtReport_SetReason(nullptr);
   g_errors.clear();
   Bytes tooLong(8000001, 0);
   EXPECT_EQ(GifReader_Read(tooLong.data(), tooLong.size()), nullptr);

@@ -127,6 +127,19 @@ TEST_F(SbmpTest, RefusesBadFilesWithTheirMessages) {
     ASSERT_EQ(g_errors.size(), 1u) << c.name;
     EXPECT_EQ(g_errors[0].rfind(c.message, 0), 0u) << c.name << ": " << g_errors[0];
   }
+  // The same header message for different faults: the recorded reason tells them apart.
+  Bytes empty = MakeSbmp(0, 2, {0}, {});
+  struct Why {
+    const Bytes &data;
+    const char *reason;
+  } whys[] = {{hugePalette, "the colour table has more than 256 entries"},
+              {empty, "the image has no pixels"}};
+  for (const Why &w : whys) {
+    CvtReport_SetReason(nullptr);
+    EXPECT_EQ(SbmpReader_Read(w.data.data(), w.data.size()), nullptr);
+    EXPECT_STREQ(CvtReport_GetReason(), w.reason);
+  }
+  CvtReport_SetReason(nullptr);
 }
 
 }  // namespace
