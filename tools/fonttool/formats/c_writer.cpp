@@ -57,48 +57,49 @@ constexpr HEX_TABLE kHex = MakeHexTable();
 
 // " 0xAB, 0xCD": the bytes of one row, each but the last followed by a comma unless
 // `lastComma`.
-void PutHexRow(hostlib::TextOut &out, const uint8_t *row, int n, bool lastComma, std::string *buffer) {
+void PutHexRow(hostlib::TextOut &out, const uint8_t *row, int n, bool lastComma,
+               std::string *buffer) {
   buffer->resize(size_t(n) * 6);
   char *p = &(*buffer)[0];
   for (int i = 0; i < n; ++i, p += 6) std::memcpy(p, kHex.text[row[i]], 6);
   out.Write(buffer->data(), size_t(n) * 6 - (lastComma ? 0 : 1));
 }
 
-}  // namespace
+// What every part of the C file reads: the font, the settings and the names chosen once.
+struct C_FILE {
+  FONT_CONTEXT *font;
+  const std::string &path;
+  const FONT_SAVE_SETTINGS &settings;
+  const FONT_WRITER_STAMPS &stamps;
+  hostlib::TextOut &out;
+  bool compat;
+  int magX, magY;
+  std::string name;
+  const char *storage;  // the qualifier of every table
+  const char *cast;     // before pointers to pixel arrays and ranges
+  int type;
+  bool ext;
+  int bpp;
+  std::vector<FONT_RANGE> ranges;
+  int total;
 
-int FONT_WriteC(FONT_CONTEXT *font, const std::string &path, const FONT_SAVE_SETTINGS &settings,
-                const FONT_WRITER_STAMPS &stamps, hostlib::TextOut &out) {
-  const bool compat = settings.v350Compatibility != 0;
-  const int magX = settings.magX, magY = settings.magY;
-  const std::string name = FONT_GetFontName(font, path);
-  const char *storage = compat ? "GUI_FLASH const" : "GUI_CONST_STORAGE";
-  const char *cast = compat ? "(void GUI_FLASH *)" : "";
-  const int type = font->type;
-  const bool ext = FONT_IsExtType(type);
-  const int bpp = FONT_GetBitsPerPixel(type);
-
-  int total = 0;
-  std::vector<FONT_RANGE> ranges = FONT_GetRanges(font, &total);
-  if (total == 0) {
-    FONT_ShowError("Nothing to save!");
-    return 1;
+  // ", <character name>" after a Unicode code in a comment.
+  std::string Suffix(int code) const {
+    if (font->encoding != FONT_ENC_UC16) return "";
+    const char *n = FONT_GetUnicodeName(uint16_t(code));
+    return n ? std::string(", ") + n : std::string();
   }
+};
 
-  // Measured heights, taken before any text so that rendering does not interleave.
-  int baseline, lHeight, cHeight;
-  if (font->chars['e'].exists && font->chars['A'].exists) {
-    baseline = FONT_GetBaseline(font);
-    lHeight = FONT_GetLowercaseHeight(font);
-    cHeight = FONT_GetCapitalHeight(font);
-  } else {
-    baseline = font->baseline;
-    lHeight = font->heightsKnown ? font->lowercaseHeight : 0;
-    cHeight = font->heightsKnown ? font->capitalHeight : 0;
-  }
+// ---- banner ----
 
-  // ---- banner ----
+// The comment block at the top: a new banner, or the banner the file was read with plus a
+// modification line; then the includes and the extern declaration.
+void WriteBanner(const C_FILE &f) {
+  FONT_CONTEXT *font = f.font;
+  hostlib::TextOut &out = f.out;
   auto editLogBlock = [&] {
-    if (settings.suppressLogging || font->editLog.empty()) return;
+    if (f.settings.suppressLogging || font->editLog.empty()) return;
     out.Put(kEmptyLine);
     out.Put(font->editLog);
     out.Put(kEmptyLine);
@@ -115,16 +116,16 @@ int FONT_WriteC(FONT_CONTEXT *font, const std::string &path, const FONT_SAVE_SET
     std::snprintf(text, sizeof text, "*        %s version %s", FONT_ProductTitle,
                   FONT_ProductVersion);
     Line(out, text);
-    Line(out, "*        Compiled " + stamps.build);
+    Line(out, "*        Compiled " + f.stamps.build);
     out.Put(kEmptyLine);
     for (const char *line : kAboutLines) Line(out, std::string("*        ") + line);
     out.Put(kEmptyLine);
     out.Put(kStars70 + "\r\n");
     out.Put(kEmptyLine);
-    Line(out, "* Source file: " + path);
+    Line(out, "* Source file: " + f.path);
     Line(out, std::string("* Font:        ") +
                   (font->logFont.faceName[0] ? font->logFont.faceName : "<unknown>"));
-    std::snprintf(text, sizeof text, "* Height:      %i", font->height * magY);
+    std::snprintf(text, sizeof text, "* Height:      %i", font->height * f.magY);
     Line(out, text);
     out.Put(kEmptyLine);
     out.Put(kStars70 + "\r\n");
@@ -133,114 +134,138 @@ int FONT_WriteC(FONT_CONTEXT *font, const std::string &path, const FONT_SAVE_SET
     out.Put(font->headerText);
     editLogBlock();
     out.Printf("  C-file modified by %s version %s: %s\r\n", FONT_ProductTitle, FONT_ProductVersion,
-               stamps.now.c_str());
+               f.stamps.now.c_str());
   }
   out.Put("*/\r\n\r\n");
   out.Put("#include \"GUI.h\"\r\n\r\n");
-  if (compat)
+  if (f.compat)
     out.Put("#ifndef GUI_FLASH\r\n  #define GUI_FLASH\r\n#endif\r\n\r\n");
   else
     out.Put("#ifndef GUI_CONST_STORAGE\r\n  #define GUI_CONST_STORAGE const\r\n#endif\r\n\r\n");
   out.Printf(
       "/* The following line needs to be included in any file selecting the\r\n   font.\r\n*/\r\n"
       "extern %s GUI_FONT %s;\r\n\r\n",
-      storage, name.c_str());
+      f.storage, f.name.c_str());
+}
 
-  // ---- pixel arrays ----
-  auto suffix = [&](int code) -> std::string {
-    if (font->encoding != FONT_ENC_UC16) return "";
-    const char *n = FONT_GetUnicodeName(uint16_t(code));
-    return n ? std::string(", ") + n : std::string();
-  };
+// ---- glyph arrays ----
+
+// The comment that opens a Unicode area, or names a Shift JIS character, before `code`.
+void WriteAreaComment(const C_FILE &f, int code, int *lastArea) {
+  FONT_CONTEXT *font = f.font;
+  hostlib::TextOut &out = f.out;
+  if (font->areasFlag) {
+    if (font->encoding == FONT_ENC_UC16) {
+      int area = font->blocks[code / 16].area;
+      if (area >= 0 && area != *lastArea) {
+        out.Printf("/* Start of unicode area <%s> */\r\n", FONT_GetAreas()[area].name);
+        *lastArea = area;
+      }
+    } else if (font->encoding == FONT_ENC_JIS) {
+      const char *n = FONT_GetSjisName(uint16_t(code));
+      out.Printf("/* %s */\r\n", n ? n : "");
+    }
+  }
+}
+
+// The pixel array of one character: "X_" patterns for 1 bpp, hex bytes otherwise.
+void WriteGlyphArray(const C_FILE &f, int code, std::vector<uint8_t> &row, std::string &hexText) {
+  FONT_CONTEXT *font = f.font;
+  hostlib::TextOut &out = f.out;
+  const FONT_CHAR &c = font->chars[code];
+  int w = c.xSize * f.magX;
+  int rows = FONT_GetRows(font, &c) * f.magY;
+  int bpl = FONT_CalcBytesPerLine(f.type, w);
+  int size = bpl * rows * (f.type == FONT_TYPE_EXT_FRM ? 2 : 1);
+  out.Printf("%s unsigned char ac%s_%04X[%3i] = { /* code %04X%s */\r\n", f.storage, f.name.c_str(),
+             code, size, code, f.Suffix(code).c_str());
+  row.resize(size_t(bpl));
+  if (f.bpp == 1) {
+    int planes = f.type == FONT_TYPE_EXT_FRM ? 2 : 1;
+    for (int plane = 0; plane < planes; ++plane) {
+      for (int y = 0; y < rows; ++y) {
+        FONT_PackRow(font, uint16_t(code), y, f.magX, f.magY, plane == 1, row.data());
+        out.Write("  ", 2);
+        for (int i = 0; i < bpl; ++i) {
+          if (i) out.Write(",", 1);
+          PutPattern(out, row[size_t(i)]);
+        }
+        bool last = plane == planes - 1 && y == rows - 1;
+        out.Put(last ? "};\r\n\r\n" : ",\r\n");
+      }
+    }
+  } else {
+    for (int y = 0; y < rows; ++y) {
+      FONT_PackRow(font, uint16_t(code), y, f.magX, f.magY, false, row.data());
+      out.Write(" ", 1);
+      PutHexRow(out, row.data(), bpl, y != rows - 1, &hexText);
+      out.Put(y == rows - 1 ? "\r\n};\r\n\r\n" : "\r\n");
+    }
+  }
+}
+
+void WriteGlyphArrays(const C_FILE &f) {
   std::vector<uint8_t> row;
   std::string hexText;
   int lastArea = -1;
-  for (const FONT_RANGE &r : ranges) {
+  for (const FONT_RANGE &r : f.ranges) {
     for (int code = r.first; code <= r.last; ++code) {
       if ((code & 0xFF) == 0) {
+        char text[64];
         std::snprintf(text, sizeof text, "Saving character %04X   ", code);
         FONT_ShowStatus(text);
       }
-      if (font->areasFlag) {
-        if (font->encoding == FONT_ENC_UC16) {
-          int area = font->blocks[code / 16].area;
-          if (area >= 0 && area != lastArea) {
-            out.Printf("/* Start of unicode area <%s> */\r\n", FONT_GetAreas()[area].name);
-            lastArea = area;
-          }
-        } else if (font->encoding == FONT_ENC_JIS) {
-          const char *n = FONT_GetSjisName(uint16_t(code));
-          out.Printf("/* %s */\r\n", n ? n : "");
-        }
-      }
-      const FONT_CHAR &c = font->chars[code];
-      int w = c.xSize * magX;
-      int rows = FONT_GetRows(font, &c) * magY;
-      int bpl = FONT_CalcBytesPerLine(type, w);
-      int size = bpl * rows * (type == FONT_TYPE_EXT_FRM ? 2 : 1);
-      out.Printf("%s unsigned char ac%s_%04X[%3i] = { /* code %04X%s */\r\n", storage, name.c_str(),
-                 code, size, code, suffix(code).c_str());
-      row.resize(size_t(bpl));
-      if (bpp == 1) {
-        int planes = type == FONT_TYPE_EXT_FRM ? 2 : 1;
-        for (int plane = 0; plane < planes; ++plane) {
-          for (int y = 0; y < rows; ++y) {
-            FONT_PackRow(font, uint16_t(code), y, magX, magY, plane == 1, row.data());
-            out.Write("  ", 2);
-            for (int i = 0; i < bpl; ++i) {
-              if (i) out.Write(",", 1);
-              PutPattern(out, row[size_t(i)]);
-            }
-            bool last = plane == planes - 1 && y == rows - 1;
-            out.Put(last ? "};\r\n\r\n" : ",\r\n");
-          }
-        }
-      } else {
-        for (int y = 0; y < rows; ++y) {
-          FONT_PackRow(font, uint16_t(code), y, magX, magY, false, row.data());
-          out.Write(" ", 1);
-          PutHexRow(out, row.data(), bpl, y != rows - 1, &hexText);
-          out.Put(y == rows - 1 ? "\r\n};\r\n\r\n" : "\r\n");
-        }
-      }
+      WriteAreaComment(f, code, &lastArea);
+      WriteGlyphArray(f, code, row, hexText);
     }
   }
+}
 
-  // ---- character information ----
-  out.Printf("%s %s %s_CharInfo[%i] = {\r\n", storage, ext ? "GUI_CHARINFO_EXT" : "GUI_CHARINFO",
-             name.c_str(), total);
+// ---- character information ----
+
+void WriteCharInfo(const C_FILE &f) {
+  FONT_CONTEXT *font = f.font;
+  hostlib::TextOut &out = f.out;
+  out.Printf("%s %s %s_CharInfo[%i] = {\r\n", f.storage,
+             f.ext ? "GUI_CHARINFO_EXT" : "GUI_CHARINFO", f.name.c_str(), f.total);
   bool first = true;
-  for (const FONT_RANGE &r : ranges) {
+  for (const FONT_RANGE &r : f.ranges) {
     for (int code = r.first; code <= r.last; ++code) {
       const FONT_CHAR &c = font->chars[code];
       out.Put(first ? "   { " : "  ,{ ");
       first = false;
-      int w = c.xSize * magX;
-      if (ext)
+      int w = c.xSize * f.magX;
+      if (f.ext)
         out.Printf("%3i, %3i, %3i, %3i, %3i, %sac%s_%04X } /* code %04X%s */\r\n", w,
-                   FONT_GetRows(font, &c) * magY, c.x0 * magX, (font->baseline - c.yTop) * magY,
-                   c.xDist * magX, cast, name.c_str(), code, code, suffix(code).c_str());
+                   FONT_GetRows(font, &c) * f.magY, c.x0 * f.magX,
+                   (font->baseline - c.yTop) * f.magY, c.xDist * f.magX, f.cast, f.name.c_str(),
+                   code, code, f.Suffix(code).c_str());
       else
         out.Printf("%3i, %3i, %2i, %sac%s_%04X } /* code %04X */\r\n", w, w,
-                   FONT_CalcBytesPerLine(type, w), cast, name.c_str(), code, code);
+                   FONT_CalcBytesPerLine(f.type, w), f.cast, f.name.c_str(), code, code);
     }
   }
   out.Put("};\r\n\r\n");
+}
 
-  // ---- ranges, from the last down so each can point to the next ----
-  const char *prop = ext ? "GUI_FONT_PROP_EXT" : "GUI_FONT_PROP";
-  int n = int(ranges.size());
+// ---- ranges, from the last down so each can point to the next ----
+
+void WriteRanges(const C_FILE &f) {
+  hostlib::TextOut &out = f.out;
+  const char *prop = f.ext ? "GUI_FONT_PROP_EXT" : "GUI_FONT_PROP";
+  int n = int(f.ranges.size());
   std::vector<int> firstIndex(size_t(n), 0);
   for (int k = 1; k < n; ++k)
-    firstIndex[size_t(k)] =
-        firstIndex[size_t(k - 1)] + ranges[size_t(k - 1)].last - ranges[size_t(k - 1)].first + 1;
+    firstIndex[size_t(k)] = firstIndex[size_t(k - 1)] + f.ranges[size_t(k - 1)].last -
+                            f.ranges[size_t(k - 1)].first + 1;
   for (int k = n; k >= 1; --k) {
-    const FONT_RANGE &r = ranges[size_t(k - 1)];
+    const FONT_RANGE &r = f.ranges[size_t(k - 1)];
     std::string next;
     if (k == n) {
-      next = compat ? std::string(cast) + "0" : std::string("(GUI_CONST_STORAGE ") + prop + " *)0";
+      next =
+          f.compat ? std::string(f.cast) + "0" : std::string("(GUI_CONST_STORAGE ") + prop + " *)0";
     } else {
-      next = "&" + name + "_Prop" + std::to_string(k + 1);
+      next = "&" + f.name + "_Prop" + std::to_string(k + 1);
     }
     out.Printf(
         "%s %s %s_Prop%i = {\r\n   0x%04X /* first character */\r\n  ,0x%04X /* last character  "
@@ -248,26 +273,78 @@ int FONT_WriteC(FONT_CONTEXT *font, const std::string &path, const FONT_SAVE_SET
         "  ,&%s_CharInfo[%3i] /* address of first character */\r\n  ,%s /* pointer to next %s "
         "*/\r\n"
         "};\r\n\r\n",
-        storage, prop, name.c_str(), k, r.first, r.last, name.c_str(), firstIndex[size_t(k - 1)],
-        next.c_str(), prop);
+        f.storage, prop, f.name.c_str(), k, r.first, r.last, f.name.c_str(),
+        firstIndex[size_t(k - 1)], next.c_str(), prop);
   }
+}
 
-  // ---- the font ----
-  std::string typeName = kTypeNames[type];
+// ---- the font record ----
+
+void WriteFontRecord(const C_FILE &f, int baseline, int lHeight, int cHeight) {
+  FONT_CONTEXT *font = f.font;
+  hostlib::TextOut &out = f.out;
+  std::string typeName = kTypeNames[f.type];
   if (font->encoding == FONT_ENC_JIS) typeName += "_SJIS";
   out.Printf(
       "%s GUI_FONT %s = {\r\n   %s /* type of font    */\r\n  ,%i /* height of font  */\r\n"
       "  ,%i /* space of font y */\r\n  ,%i /* magnification x */\r\n  ,%i /* magnification y "
       "*/\r\n",
-      storage, name.c_str(), typeName.c_str(), font->height * magY, font->height * magY, 1, 1);
-  if (compat) {
-    out.Printf("  ,%s&%s_Prop1\r\n", cast, name.c_str());
+      f.storage, f.name.c_str(), typeName.c_str(), font->height * f.magY, font->height * f.magY, 1,
+      1);
+  if (f.compat) {
+    out.Printf("  ,%s&%s_Prop1\r\n", f.cast, f.name.c_str());
   } else {
     out.Printf(
         "  ,%s{&%s_Prop1}\r\n  ,%i /* Baseline */\r\n  ,%i /* Height of lowercase characters */\r\n"
         "  ,%i /* Height of capital characters */\r\n",
-        cast, name.c_str(), baseline, lHeight, cHeight);
+        f.cast, f.name.c_str(), baseline, lHeight, cHeight);
   }
   out.Put("};\r\n\r\n");
+}
+
+}  // namespace
+
+int FONT_WriteC(FONT_CONTEXT *font, const std::string &path, const FONT_SAVE_SETTINGS &settings,
+                const FONT_WRITER_STAMPS &stamps, hostlib::TextOut &out) {
+  const bool compat = settings.v350Compatibility != 0;
+  C_FILE f{font,
+           path,
+           settings,
+           stamps,
+           out,
+           compat,
+           settings.magX,
+           settings.magY,
+           FONT_GetFontName(font, path),
+           compat ? "GUI_FLASH const" : "GUI_CONST_STORAGE",
+           compat ? "(void GUI_FLASH *)" : "",
+           font->type,
+           FONT_IsExtType(font->type),
+           FONT_GetBitsPerPixel(font->type),
+           {},
+           0};
+  f.ranges = FONT_GetRanges(font, &f.total);
+  if (f.total == 0) {
+    FONT_ShowError("Nothing to save!");
+    return 1;
+  }
+
+  // Measured heights, taken before any text so that rendering does not interleave.
+  int baseline, lHeight, cHeight;
+  if (font->chars['e'].exists && font->chars['A'].exists) {
+    baseline = FONT_GetBaseline(font);
+    lHeight = FONT_GetLowercaseHeight(font);
+    cHeight = FONT_GetCapitalHeight(font);
+  } else {
+    baseline = font->baseline;
+    lHeight = font->heightsKnown ? font->lowercaseHeight : 0;
+    cHeight = font->heightsKnown ? font->capitalHeight : 0;
+  }
+
+  WriteBanner(f);
+  WriteGlyphArrays(f);
+  WriteCharInfo(f);
+  WriteRanges(f);
+  WriteFontRecord(f, baseline, lHeight, cHeight);
   return 0;
 }
