@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hostlib/c_text.h"
 #include "hostlib/parallel.h"
 
 namespace {
@@ -428,12 +429,7 @@ void FONT_AssignAreas(FONT_CONTEXT *font) {
 
 const FONT_AREA *FONT_GetAreas() { return kAreas; }
 
-std::string FONT_PadLine(const std::string &text) {
-  std::string line = text;
-  if (line.size() < 69) line.append(69 - line.size(), ' ');
-  line += "*\r\n";
-  return line;
-}
+std::string FONT_PadLine(const std::string &text) { return hostlib::BannerLine(text); }
 
 void FONT_AddLogLine(FONT_CONTEXT *font, const std::string &text) {
   font->editLog += FONT_PadLine(text);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "font_formats.h"
+#include "hostlib/c_text.h"
 #include "unicode_tables.h"
 
 namespace {
@@ -41,13 +42,12 @@ struct HEX_TABLE {
 
 constexpr HEX_TABLE MakeHexTable() {
   HEX_TABLE t = {};
-  const char digits[] = "0123456789ABCDEF";
   for (int b = 0; b < 256; ++b) {
     t.text[b][0] = ' ';
     t.text[b][1] = '0';
     t.text[b][2] = 'x';
-    t.text[b][3] = digits[b >> 4];
-    t.text[b][4] = digits[b & 15];
+    t.text[b][3] = hostlib::kHexDigits[b >> 4];
+    t.text[b][4] = hostlib::kHexDigits[b & 15];
     t.text[b][5] = ',';
   }
   return t;

@@ -5,6 +5,7 @@
 
 #include "c_bitmap_parts.h"
 #include "color_formats.h"
+#include "hostlib/c_text.h"
 #include "out_channel.h"
 #include "rle_encoder.h"
 
@@ -115,7 +116,7 @@ struct RowWriter {
       } else {
         buf[0] = '0';
         buf[1] = 'x';
-        OutChannel_PutHex(buf + 2, byte, 2);
+        hostlib::PutHex(buf + 2, byte, 2);
         out.Item(buf, 4);
       }
     }
@@ -136,7 +137,7 @@ struct RowWriter {
         case CBITMAP_DATA_WORD16:
           *q++ = '0';
           *q++ = 'x';
-          q = OutChannel_PutHex(q, conv->pfColor2Index(c) & 0xFFFFu, 4);
+          q = hostlib::PutHex(q, conv->pfColor2Index(c) & 0xFFFFu, 4);
           break;
         case CBITMAP_DATA_RGB24:
           for (int i = 0; i < 3; ++i) {
@@ -146,7 +147,7 @@ struct RowWriter {
             }
             *q++ = '0';
             *q++ = 'x';
-            q = OutChannel_PutHex(q, (c >> (8 * i)) & 0xFFu, 2);
+            q = hostlib::PutHex(q, (c >> (8 * i)) & 0xFFu, 2);
           }
           break;
         case CBITMAP_DATA_ALPHA16: {
@@ -156,19 +157,19 @@ struct RowWriter {
             if (i) *q++ = ',';
             *q++ = '0';
             *q++ = 'x';
-            q = OutChannel_PutHex(q, bytes[i], 2);
+            q = hostlib::PutHex(q, bytes[i], 2);
           }
           break;
         }
         case CBITMAP_DATA_M8888I:
           *q++ = '0';
           *q++ = 'x';
-          q = OutChannel_PutHex(q, ColorConv_ToM8888I(c), 8);
+          q = hostlib::PutHex(q, ColorConv_ToM8888I(c), 8);
           break;
         default:  // 8888
           *q++ = '0';
           *q++ = 'x';
-          q = OutChannel_PutHex(q, ColorConv_To8888(c), 8);
+          q = hostlib::PutHex(q, ColorConv_To8888(c), 8);
           break;
       }
       out.Item(buf, size_t(q - buf));

@@ -44,12 +44,3 @@ class OutChannel {
   int column_ = 0;
 };
 
-// Fast fixed-width upper-case hex, as "%.*X" prints values that fit `digits`.
-inline char *OutChannel_PutHex(char *dst, unsigned value, int digits) {
-  static const char kHex[] = "0123456789ABCDEF";
-  for (int i = digits - 1; i >= 0; --i) {
-    dst[i] = kHex[value & 0xFu];
-    value >>= 4;
-  }
-  return dst + digits;
-}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "color_formats.h"
+#include "hostlib/c_text.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct Encoder {
   static char *Hex2(char *p, unsigned value) {
     *p++ = '0';
     *p++ = 'x';
-    p = OutChannel_PutHex(p, value & 0xFFu, 2);
+    p = hostlib::PutHex(p, value & 0xFFu, 2);
     *p++ = ',';
     *p++ = ' ';
     return p;
