@@ -299,99 +299,45 @@ CVT_BITMAP *CoverIndices(CVT_BITMAP *pBm) {
   return p;
 }
 
-// Decodes a header block with its pixels. pPixels == nullptr: the pixels follow the colour
-// table and masks inside the block. actualFileSize > 0 (file reading): the pixels start at
-// file offset fileOffsetOfPixels and the file declares declaredFileSize bytes; both only
-// serve the checks and the truncation message.
-CVT_BITMAP *Interpret(const Span &block, const Span *pPixels, uint64_t fileOffsetOfPixels,
-                      uint64_t declaredFileSize, uint64_t actualFileSize) {
-  Reader r;
-  Header h;
-  if (!ParseHeader(r, block, h) || !CheckHeader(r, h)) return nullptr;
-  if (actualFileSize && fileOffsetOfPixels < 14 + uint64_t(h.HeaderSize))
-    return r.Fail("Illegal offset of the pixel data (%llu)",
-                  static_cast<unsigned long long>(fileOffsetOfPixels)),
-           nullptr;
-  if (const char *unsupported = CheckCompression(h)) return r.Fail("%s", unsupported), nullptr;
-
-  const int32_t xSize = h.Width;
-  const int32_t ySize = h.Height < 0 ? -h.Height : h.Height;
+// The palette size of a header: 0 above 8 bpp. False after recording the failure when the
+// declared count does not fit `blockSize`.
+bool CountColors(Reader &r, const Header &h, size_t blockSize, int *pNumColors) {
   const unsigned entrySize = h.Core ? 3 : 4;
-  int numColors = 0;
-  if (h.BitCount <= 8) {
-    uint32_t full = 1u << h.BitCount;
-    uint32_t n = h.ColorsUsed ? h.ColorsUsed : full;
-    if (n > full) {
-      // A longer table than the depth can address: only its first entries can be used, but a
-      // count that does not even fit in the data is a broken header.
-      if (uint64_t(h.HeaderSize) + uint64_t(n) * entrySize > block.n)
-        return r.Fail("Error in BITMAPINFOHEADER: biClrUsed = %u does not fit the file", n),
-               nullptr;
-      n = full;
+  *pNumColors = 0;
+  if (h.BitCount > 8) return true;
+  uint32_t full = 1u << h.BitCount;
+  uint32_t n = h.ColorsUsed ? h.ColorsUsed : full;
+  if (n > full) {
+    // A longer table than the depth can address: only its first entries can be used, but a
+    // count that does not even fit in the data is a broken header.
+    if (uint64_t(h.HeaderSize) + uint64_t(n) * entrySize > blockSize) {
+      r.Fail("Error in BITMAPINFOHEADER: biClrUsed = %u does not fit the file", n);
+      return false;
     }
-    numColors = int(n);
+    n = full;
   }
-  const bool rle = (h.BitCount == 8 && h.Compression == kBI_RLE8) ||
-                   (h.BitCount == 4 && h.Compression == kBI_RLE4);
-  const size_t stride = ((size_t(h.BitCount) * size_t(xSize) + 31) / 32) * 4;
-  const uint64_t needed = rle ? uint64_t(h.ImageSize) : uint64_t(stride) * uint64_t(ySize);
-  // A few bytes must not claim a gigabyte: an uncompressed image of which almost nothing is
-  // present is refused rather than built from zeros.
-  const uint64_t present = pPixels ? pPixels->n : block.n;
-  if (!rle && needed > (uint64_t(16) << 20) && present < needed / 16)
-    return r.Fail("File truncated: only %llu of %llu bytes of pixel data present",
-                  static_cast<unsigned long long>(present),
-                  static_cast<unsigned long long>(needed)),
-           nullptr;
-  CVT_BITMAP *pBm = CvtBitmap_Create(xSize, ySize, numColors);
-  if (!pBm) return r.Fail("Not enough memory for a %d x %d image", xSize, ySize), nullptr;
+  *pNumColors = int(n);
+  return true;
+}
 
-  size_t pos = h.HeaderSize;
-  for (int i = 0; i < numColors; ++i, pos += entrySize)
-    CvtBitmap_SetPalEntry(pBm, i, block.U8(pos + 2) | block.U8(pos + 1) << 8 | block.U8(pos) << 16);
+// Records the truncation message; what is present is still decoded (missing rows stay 0).
+void ReportTruncation(Reader &r, uint64_t fileOffsetOfPixels, uint64_t needed, uint64_t present,
+                      uint64_t declaredFileSize, uint64_t actualFileSize) {
+  uint64_t expected = fileOffsetOfPixels + needed;
+  if (declaredFileSize > expected) expected = declaredFileSize;
+  uint64_t actual = fileOffsetOfPixels + present;
+  if (actualFileSize) actual = actualFileSize;
+  r.Fail("File truncated ... Expected a file length of %llu, Read only %llu bytes.",
+         static_cast<unsigned long long>(expected), static_cast<unsigned long long>(actual));
+}
 
-  uint32_t aMask[4] = {0, 0, 0, 0};
-  if (h.Compression == kBI_BITFIELDS && (h.BitCount == 16 || h.BitCount == 32)) {
-    if (h.HasMaskIn) {
-      std::memcpy(aMask, h.aMask, sizeof aMask);
-    } else {
-      for (int i = 0; i < 3; ++i, pos += 4) aMask[i] = block.U32(pos);
-    }
-  }
-
-  if (h.Compression == kBI_BITFIELDS && h.BitCount == 16) {
-    for (uint32_t &m : aMask) m &= 0xFFFF;
-  }
-  if (h.Compression == kBI_BITFIELDS && (h.BitCount == 16 || h.BitCount == 32) &&
-      (!aMask[0] || !aMask[1] || !aMask[2])) {
-    CvtBitmap_Delete(pBm);
-    return r.Fail(h.BitCount == 16 ? "16 BPP bitmap - Illegal bit field masks (a colour mask is 0)"
-                                   : "32 BPP bitmap - Unknown compression format"),
-           nullptr;
-  }
-
-  Span pixels;
-  if (pPixels) {
-    pixels = *pPixels;
-  } else {
-    // A memory block with a colour table at 16, 24 or 32 bits: the pixels follow the table.
-    if (h.BitCount > 8 && h.ColorsUsed && uint64_t(pos) + uint64_t(h.ColorsUsed) * 4 <= block.n)
-      pos += size_t(h.ColorsUsed) * 4;
-    pixels = Span{block.p + (pos < block.n ? pos : block.n), pos < block.n ? block.n - pos : 0};
-  }
-
-  if (needed > pixels.n && !(rle && S32(h.ImageSize) <= 0)) {
-    uint64_t expected = fileOffsetOfPixels + needed;
-    if (declaredFileSize > expected) expected = declaredFileSize;
-    uint64_t actual = fileOffsetOfPixels + pixels.n;
-    if (actualFileSize) actual = actualFileSize;
-    r.Fail("File truncated ... Expected a file length of %llu, Read only %llu bytes.",
-           static_cast<unsigned long long>(expected), static_cast<unsigned long long>(actual));
-  }
-
-  RowSource src{pixels, stride, h.Height, {}};
+// Decodes the pixels by depth and compression. Returns nullptr or the error message; sets
+// the status text of the load.
+const char *DecodePixels(CVT_BITMAP *pBm, const Header &h, RowSource &src, const Span &pixels,
+                         const uint32_t *aMask, const char **pStatus) {
+  const int xSize = pBm->xSize, ySize = pBm->ySize;
   const char *error = nullptr;
-  const char *status = nullptr;
+  const char *&status = *pStatus;
   switch (h.BitCount) {
     case 1:
       for (int y = 0; y < ySize; ++y) {
@@ -467,6 +413,84 @@ CVT_BITMAP *Interpret(const Span &block, const Span *pPixels, uint64_t fileOffse
       }
       break;
   }
+  return error;
+}
+
+// Decodes a header block with its pixels. pPixels == nullptr: the pixels follow the colour
+// table and masks inside the block. actualFileSize > 0 (file reading): the pixels start at
+// file offset fileOffsetOfPixels and the file declares declaredFileSize bytes; both only
+// serve the checks and the truncation message.
+CVT_BITMAP *Interpret(const Span &block, const Span *pPixels, uint64_t fileOffsetOfPixels,
+                      uint64_t declaredFileSize, uint64_t actualFileSize) {
+  Reader r;
+  Header h;
+  if (!ParseHeader(r, block, h) || !CheckHeader(r, h)) return nullptr;
+  if (actualFileSize && fileOffsetOfPixels < 14 + uint64_t(h.HeaderSize))
+    return r.Fail("Illegal offset of the pixel data (%llu)",
+                  static_cast<unsigned long long>(fileOffsetOfPixels)),
+           nullptr;
+  if (const char *unsupported = CheckCompression(h)) return r.Fail("%s", unsupported), nullptr;
+
+  const int32_t xSize = h.Width;
+  const int32_t ySize = h.Height < 0 ? -h.Height : h.Height;
+  const unsigned entrySize = h.Core ? 3 : 4;
+  int numColors = 0;
+  if (!CountColors(r, h, block.n, &numColors)) return nullptr;
+  const bool rle = (h.BitCount == 8 && h.Compression == kBI_RLE8) ||
+                   (h.BitCount == 4 && h.Compression == kBI_RLE4);
+  const size_t stride = ((size_t(h.BitCount) * size_t(xSize) + 31) / 32) * 4;
+  const uint64_t needed = rle ? uint64_t(h.ImageSize) : uint64_t(stride) * uint64_t(ySize);
+  // A few bytes must not claim a gigabyte: an uncompressed image of which almost nothing is
+  // present is refused rather than built from zeros.
+  const uint64_t present = pPixels ? pPixels->n : block.n;
+  if (!rle && needed > (uint64_t(16) << 20) && present < needed / 16)
+    return r.Fail("File truncated: only %llu of %llu bytes of pixel data present",
+                  static_cast<unsigned long long>(present),
+                  static_cast<unsigned long long>(needed)),
+           nullptr;
+  CVT_BITMAP *pBm = CvtBitmap_Create(xSize, ySize, numColors);
+  if (!pBm) return r.Fail("Not enough memory for a %d x %d image", xSize, ySize), nullptr;
+
+  size_t pos = h.HeaderSize;
+  for (int i = 0; i < numColors; ++i, pos += entrySize)
+    CvtBitmap_SetPalEntry(pBm, i, block.U8(pos + 2) | block.U8(pos + 1) << 8 | block.U8(pos) << 16);
+
+  uint32_t aMask[4] = {0, 0, 0, 0};
+  if (h.Compression == kBI_BITFIELDS && (h.BitCount == 16 || h.BitCount == 32)) {
+    if (h.HasMaskIn) {
+      std::memcpy(aMask, h.aMask, sizeof aMask);
+    } else {
+      for (int i = 0; i < 3; ++i, pos += 4) aMask[i] = block.U32(pos);
+    }
+  }
+
+  if (h.Compression == kBI_BITFIELDS && h.BitCount == 16) {
+    for (uint32_t &m : aMask) m &= 0xFFFF;
+  }
+  if (h.Compression == kBI_BITFIELDS && (h.BitCount == 16 || h.BitCount == 32) &&
+      (!aMask[0] || !aMask[1] || !aMask[2])) {
+    CvtBitmap_Delete(pBm);
+    return r.Fail(h.BitCount == 16 ? "16 BPP bitmap - Illegal bit field masks (a colour mask is 0)"
+                                   : "32 BPP bitmap - Unknown compression format"),
+           nullptr;
+  }
+
+  Span pixels;
+  if (pPixels) {
+    pixels = *pPixels;
+  } else {
+    // A memory block with a colour table at 16, 24 or 32 bits: the pixels follow the table.
+    if (h.BitCount > 8 && h.ColorsUsed && uint64_t(pos) + uint64_t(h.ColorsUsed) * 4 <= block.n)
+      pos += size_t(h.ColorsUsed) * 4;
+    pixels = Span{block.p + (pos < block.n ? pos : block.n), pos < block.n ? block.n - pos : 0};
+  }
+
+  if (needed > pixels.n && !(rle && S32(h.ImageSize) <= 0))
+    ReportTruncation(r, fileOffsetOfPixels, needed, pixels.n, declaredFileSize, actualFileSize);
+
+  RowSource src{pixels, stride, h.Height, {}};
+  const char *status = nullptr;
+  const char *error = DecodePixels(pBm, h, src, pixels, aMask, &status);
   if (error) {
     ShowError(error);
     CvtBitmap_Delete(pBm);
