@@ -47,8 +47,10 @@ int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE
   CvtOctree tree(uint32_t(MaxColors), 8);
   if (!pBitmap->NumUsedColors && hostlib::MaxThreads() >= 2) {
     hostlib::RunParts(2, [&](unsigned part) {
-      if (part == 0) FillTree(pBitmap, &tree);
-      else n = CvtBitmap_CountColorsQuietly(pBitmap);
+      if (part == 0)
+        FillTree(pBitmap, &tree);
+      else
+        n = CvtBitmap_CountColorsQuietly(pBitmap);
     });
     pBitmap->NumUsedColors = n;
     ShowStatus("Image calculation done");
@@ -90,6 +92,10 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap) {
 }
 
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap) {
+  return CvtBitmap_ConvertToBestPaletteTransOn(pBitmap, CvtOptions_Get()->BkColor);
+}
+
+CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR BkColor) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
@@ -100,7 +106,7 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap) {
   CVT_BITMAP *p = CvtBitmap_MapToPalette(pBitmap, &s_best, k + 1, 0);
   if (!p) return nullptr;
   for (int i = k; i > 0; --i) CvtBitmap_SetPalEntry(p, i, CvtBitmap_GetPalEntry(p, i - 1));
-  CvtBitmap_SetPalEntry(p, 0, CvtOptions_Get()->BkColor & 0xFFFFFF);
+  CvtBitmap_SetPalEntry(p, 0, BkColor & 0xFFFFFF);
   for (int y = 0; y < p->ySize; ++y) {
     uint8_t *d = CvtBitmap_GetRow(p, y);
     const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);

@@ -20,6 +20,9 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap);
 // 1..k, entry 0 the BkColor option and every fully transparent pixel (T = 255) index 0, with
 // HasTrans set. An image without alpha gets the plain best palette.
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap);
+// The same with entry 0 of colour `BkColor` (its alpha byte ignored) instead of the
+// option's background colour.
+CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR BkColor);
 
 // "Reduce Colors": at most NumColors (1..256) colours from the octree, unsorted, in a
 // palette of exactly NumColors entries (unfilled entries are 0 and never used).

@@ -43,16 +43,6 @@ bool SkipSubBlocks(const uint8_t *pData, size_t NumBytes, size_t *pPos) {
 
 void ShowReadError() { ShowError("Image could not be read"); }
 
-// The best palette with a transparent entry 0 of plain white, whatever the option says.
-CVT_BITMAP *BestPaletteTransWhite(CVT_BITMAP *p) {
-  CVT_OPTIONS *pOptions = CvtOptions_Get();
-  CVT_COLOR saved = pOptions->BkColor;
-  pOptions->BkColor = kWhite;
-  CVT_BITMAP *pResult = CvtBitmap_ConvertToBestPaletteTrans(p);
-  pOptions->BkColor = saved;
-  return pResult;
-}
-
 // Decodes the image whose descriptor starts at pData[Pos] (after ','). Returns 0 or 1.
 int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCREEN *pScreen,
                 GIF_FRAME *pFrame, int OpeningFile) {
@@ -135,7 +125,8 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
   if (OpeningFile || pFrame->NumLocalColors) {
     if (trans) {
       p->HasAlpha = 1;
-      q = BestPaletteTransWhite(p);
+      // Entry 0 is plain white, whatever the background option says.
+      q = CvtBitmap_ConvertToBestPaletteTransOn(p, kWhite);
     } else {
       q = CvtBitmap_ConvertToBestPalette(p);
     }
@@ -158,8 +149,8 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
 
 }  // namespace
 
-int GifReader_Parse(const uint8_t *pData, size_t NumBytes, GIF_SCREEN *pScreen,
-                    GIF_FRAME *pFrame, int Index) {
+int GifReader_Parse(const uint8_t *pData, size_t NumBytes, GIF_SCREEN *pScreen, GIF_FRAME *pFrame,
+                    int Index) {
   const int openingFile = pScreen->NumImages == 1;
   if (!pData || NumBytes < 13) return Refuse("the file is shorter than a GIF header");
   if (std::memcmp(pData, "GIF8", 4) != 0 || (pData[4] != '7' && pData[4] != '9') ||
