@@ -160,14 +160,6 @@ std::string SaveHelp() {
   return t;
 }
 
-// The code whose message is `text`; 0 for free texts.
-int CodeOf(const char *text) {
-  for (int code = 1; code <= 26; ++code) {
-    if (std::strcmp(CvtReport_GetMessage(code), text) == 0) return code;
-  }
-  return 0;
-}
-
 void AppendToLog(const char *text) {
   if (s.logBroken) return;
   if (!s.log) {
@@ -185,8 +177,7 @@ void AppendToLog(const char *text) {
 
 // The one reporting path of the program: ShowError, ShowErrorCode and the parser's own
 // messages all end here.
-void Report(const char *text, const char *caption) {
-  const int code = CodeOf(text);
+void Report(const char *text, const char *caption, int code = CVT_ERR_UNKNOWN) {
   const bool window = s.host && s.host->HasWindow();
   if (s.batch) {
     if (s.logName.empty()) return;
@@ -213,7 +204,7 @@ void Report(const char *text, const char *caption) {
   }
 }
 
-void OnError(const char *text) { Report(text, s.caption.c_str()); }
+void OnError(int code, const char *text) { Report(text, s.caption.c_str(), code); }
 
 // A reader's reason for refusing a file: logged right after the error it explains and shown
 // on standard error, without a code of its own.
@@ -291,7 +282,7 @@ int CMDLINE_Start(int argc, const char *const *argv, PixmoldHost &host, const ch
   s.host = &host;
   s.caption = sCaption;
   s.logName = sLogName;
-  CvtReport_SetErrorHook(OnError);
+  CvtReport_SetCodedErrorHook(OnError);
   CvtReport_SetDetailHook(OnDetail);
   if (argc > 1) s.batch = true;
 
@@ -352,7 +343,7 @@ int CMDLINE_Start(int argc, const char *const *argv, PixmoldHost &host, const ch
     s.show = SHOW_SHOWN;
   }
   if (bad) {
-    ShowErrorCode(2);
+    ShowErrorCode(CVT_ERR_CMDLINE_PARSING);
     ShowHelp();
     s.queue.clear();
     s.batch = false;
@@ -385,7 +376,7 @@ bool CMDLINE_GetDecValue(int *pValue) {
   std::string text;
   for (int c; (c = CMDLINE_PeekChar()) != 0;) {
     if (!std::strchr("01234567890-,%", c)) {
-      ShowErrorCode(23);
+      ShowErrorCode(CVT_ERR_NOT_DECIMAL);
       *pValue = -1;
       return false;
     }
@@ -394,7 +385,7 @@ bool CMDLINE_GetDecValue(int *pValue) {
     ++s.cursor;
   }
   if (text.empty()) {
-    ShowErrorCode(24);
+    ShowErrorCode(CVT_ERR_VALUE_MISSING);
     *pValue = -1;
     return false;
   }
@@ -403,7 +394,7 @@ bool CMDLINE_GetDecValue(int *pValue) {
   if (negative) ++i;
   if (i >= text.size() || text[i] < '0' || text[i] > '9') {
     // "," or "%" alone would silently read as 0.
-    ShowErrorCode(24);
+    ShowErrorCode(CVT_ERR_VALUE_MISSING);
     *pValue = -1;
     return false;
   }
@@ -420,7 +411,7 @@ bool CMDLINE_GetHexValue(int64_t *pValue) {
   std::string text;
   for (int c; (c = CMDLINE_PeekChar()) != 0;) {
     if (!std::strchr("01234567890abcdefABCDEF-,", c)) {
-      ShowErrorCode(3);
+      ShowErrorCode(CVT_ERR_NOT_HEX);
       return false;
     }
     if (!text.empty() && (c == ',' || c == '-')) break;
@@ -428,14 +419,14 @@ bool CMDLINE_GetHexValue(int64_t *pValue) {
     ++s.cursor;
   }
   if (text.empty()) {
-    ShowErrorCode(4);
+    ShowErrorCode(CVT_ERR_HEX_MISSING);
     return false;
   }
   size_t i = 0;
   bool negative = text[0] == '-';
   if (negative) ++i;
   if (i >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i]))) {
-    ShowErrorCode(4);  // "," alone would silently read as colour 0
+    ShowErrorCode(CVT_ERR_HEX_MISSING);  // "," alone would silently read as colour 0
     return false;
   }
   int64_t v = 0;
@@ -457,11 +448,11 @@ bool CMDLINE_GetString(std::string &str, size_t MaxLen) {
     ++s.cursor;
   }
   if (str.size() > MaxLen) {
-    ShowErrorCode(5);
+    ShowErrorCode(CVT_ERR_STRING_TOO_LONG);
     return false;
   }
   if (str.empty()) {
-    ShowErrorCode(6);
+    ShowErrorCode(CVT_ERR_STRING_MISSING);
     return false;
   }
   return true;

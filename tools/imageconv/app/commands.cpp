@@ -73,22 +73,22 @@ void Convert(const char *sFormat) {
 void SaveAsBatch() {
   CVT_BITMAP *image = CvtDoc_GetImage();
   if (!image) {
-    ShowErrorCode(8);
+    ShowErrorCode(CVT_ERR_NO_IMAGE);
     return;
   }
   std::string name;
   if (CMDLINE_PeekChar() == ',') {  // "-saveas,1": no name at all, not a file called ",1"
-    ShowErrorCode(6);
+    ShowErrorCode(CVT_ERR_STRING_MISSING);
     return;
   }
   if (!CMDLINE_GetString(name, 259)) return;
   if (CMDLINE_GetNextChar() != ',') {
-    ShowErrorCode(9);
+    ShowErrorCode(CVT_ERR_SEPARATOR);
     return;
   }
   int c = CMDLINE_GetNextChar();
   if (c < '1' || c > '5') {
-    ShowErrorCode(10);
+    ShowErrorCode(CVT_ERR_ILLEGAL_TYPE);
     return;
   }
   SAVE_OPTIONS opt;
@@ -102,12 +102,12 @@ void SaveAsBatch() {
         if (++digits <= 3) format = format * 10 + d;
       }
       if (digits < 1 || digits > 3 || !CBitmap_FindFormat(format)) {
-        ShowErrorCode(1);
+        ShowErrorCode(CVT_ERR_ILLEGAL_FORMAT);
         return;
       }
       const CBITMAP_FORMAT *f = CBitmap_FindFormat(format);
       if (f->MaxColors && (image->NumColors == 0 || image->NumColors > f->MaxColors)) {
-        ShowErrorCode(11);
+        ShowErrorCode(CVT_ERR_FORMAT_MISMATCH);
         return;
       }
       opt.Format = format;
@@ -115,15 +115,15 @@ void SaveAsBatch() {
         CMDLINE_GetNextChar();
         int n = CMDLINE_GetNextChar();
         if (n == 0) {
-          ShowErrorCode(14);
+          ShowErrorCode(CVT_ERR_NOPALETTE_INVALID);
           return;
         }
         if (n != '0' && n != '1') {
-          ShowErrorCode(12);
+          ShowErrorCode(CVT_ERR_ILLEGAL_NOPALETTE);
           return;
         }
         if (n == '0' && format > 7) {
-          ShowErrorCode(13);
+          ShowErrorCode(CVT_ERR_NOPALETTE_MUST_BE_1);
           return;
         }
         opt.NoPalette = n - '0';
@@ -139,7 +139,7 @@ void SaveAsBatch() {
     } else if (image->NumColors <= 256) {
       opt.Format = 5;
     } else {
-      ShowErrorCode(15);
+      ShowErrorCode(CVT_ERR_PALETTE_TOO_LARGE);
       return;
     }
   }
@@ -153,7 +153,7 @@ void SaveAs() {
     return;
   }
   if (!CvtDoc_GetImage()) {
-    ShowErrorCode(8);
+    ShowErrorCode(CVT_ERR_NO_IMAGE);
     return;
   }
   std::string name = CvtDoc_GetFileName();
@@ -177,12 +177,12 @@ void Scale() {
       w = scaled > 0x7FFFFFFF ? 0x7FFFFFFF : scaled < -0x7FFFFFFF ? -0x7FFFFFFF : int(scaled);
     }
     if (CMDLINE_GetNextChar() != ',') {
-      ShowErrorCode(9);
+      ShowErrorCode(CVT_ERR_SEPARATOR);
       return;
     }
     if (!CMDLINE_GetDecValue(&h)) return;
     if (w < 1 || w > 4095 || h < 1 || h > 4095) {
-      ShowErrorCode(25);
+      ShowErrorCode(CVT_ERR_ILLEGAL_SIZE);
       return;
     }
   } else if (!s_host || !s_host->AskScale(w, h) || w < 1 || h < 1) {
@@ -200,7 +200,7 @@ void ReduceColors(int n) {
   if (n == 0) {  // from the command line
     if (!CMDLINE_GetDecValue(&n)) return;
     if (n < 1 || n > 255) {
-      ShowErrorCode(26);
+      ShowErrorCode(CVT_ERR_ILLEGAL_NUM_COLORS);
       return;
     }
   }
@@ -210,7 +210,7 @@ void ReduceColors(int n) {
 void Transparency(bool batch) {
   CVT_BITMAP *p = CvtDoc_GetImage();
   if (!p || !p->NumColors) {
-    ShowErrorCode(17);
+    ShowErrorCode(CVT_ERR_NO_PALETTE_FOR_TRANS);
     return;
   }
   int index = -1;
@@ -218,14 +218,14 @@ void Transparency(bool batch) {
     int64_t color;
     if (!CMDLINE_GetHexValue(&color)) return;
     if (color < 0 || color >= 0x1000000) {
-      ShowErrorCode(18);
+      ShowErrorCode(CVT_ERR_COLOR_RANGE);
       return;
     }
     for (int i = 0; i < p->NumColors && index < 0; ++i) {
       if ((CvtBitmap_GetPalEntry(p, i) & 0xFFFFFFu) == uint32_t(color)) index = i;
     }
     if (index < 0) {
-      ShowErrorCode(19);
+      ShowErrorCode(CVT_ERR_COLOR_NOT_FOUND);
       return;
     }
   } else if (!s_host || !s_host->AskTransparentIndex(index)) {
@@ -246,7 +246,7 @@ void CustomPalette() {
   // refuses what is not a regular file).
   hostlib::ReadStatus status = hostlib::ProbeInputFile(name);
   if (status == hostlib::ReadStatus::kNotFound || status == hostlib::ReadStatus::kCannotOpen) {
-    ShowErrorCode(16);
+    ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
     return;
   }
   if (CvtPalette_Load(name.c_str(), nullptr)) return;
@@ -258,13 +258,13 @@ void CustomPalette() {
 // Reads "A" or "A,B" (second != nullptr) from the command text; reports and returns false.
 bool BatchNames(std::string &first, std::string *second) {
   if (CMDLINE_PeekChar() == ',') {
-    ShowErrorCode(6);
+    ShowErrorCode(CVT_ERR_STRING_MISSING);
     return false;
   }
   if (!CMDLINE_GetString(first, 259)) return false;
   if (!second) return true;
   if (CMDLINE_GetNextChar() != ',') {
-    ShowErrorCode(9);
+    ShowErrorCode(CVT_ERR_SEPARATOR);
     return false;
   }
   return CMDLINE_GetString(*second, 259);
@@ -273,7 +273,7 @@ bool BatchNames(std::string &first, std::string *second) {
 void FileCommand(int id) {
   const bool two = id == ID_FILE_CREATEALPHA || id == ID_FILE_SPRITE || id == ID_FILE_CURSOR;
   if (id == ID_FILE_SAVEPALETTE && !CvtDoc_GetImage()) {
-    ShowErrorCode(8);
+    ShowErrorCode(CVT_ERR_NO_IMAGE);
     return;
   }
   if (id == ID_FILE_LOADALPHAMASK && !NeedImage()) return;

@@ -31,7 +31,7 @@ bool ReadInput(const std::string &name, std::string &data, size_t maxBytes, int 
   } else if (data.size() > maxBytes || error.find("large") != std::string::npos) {
     ShowError("File too long");
   } else {
-    ShowErrorCode(16);
+    ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
   }
   return false;
 }
@@ -47,7 +47,7 @@ BitmapPtr ReadBmp(const std::string &name) {
 int Pixmold_SavePalette(const std::string &fileName) {
   const CVT_BITMAP *p = CvtDoc_GetImage();
   if (!p) {
-    ShowErrorCode(8);
+    ShowErrorCode(CVT_ERR_NO_IMAGE);
     return 1;
   }
   if (!p->NumColors) {

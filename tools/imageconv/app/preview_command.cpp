@@ -64,11 +64,11 @@ bool Preview_Render(const CVT_BITMAP *p, int format, std::string *pRgb) {
   if (!format) format = DefaultFormat(p);
   const CBITMAP_FORMAT *f = CBitmap_FindFormat(format);
   if (!f) {
-    ShowErrorCode(1);
+    ShowErrorCode(CVT_ERR_ILLEGAL_FORMAT);
     return false;
   }
   if (f->MaxColors && (p->NumColors == 0 || p->NumColors > f->MaxColors)) {
-    ShowErrorCode(11);
+    ShowErrorCode(CVT_ERR_FORMAT_MISMATCH);
     return false;
   }
   const COLOR_CONV *conv = f->sConv ? ColorConv_Find(f->sConv) : nullptr;
@@ -98,7 +98,7 @@ bool Preview_Render(const CVT_BITMAP *p, int format, std::string *pRgb) {
 void Preview_Batch() {
   CVT_BITMAP *image = CvtDoc_GetImage();
   if (!image) {
-    ShowErrorCode(8);
+    ShowErrorCode(CVT_ERR_NO_IMAGE);
     return;
   }
   std::string name;
@@ -108,7 +108,7 @@ void Preview_Batch() {
     CMDLINE_GetNextChar();
     if (!CMDLINE_GetDecValue(&format)) return;
     if (format < 1) {
-      ShowErrorCode(1);
+      ShowErrorCode(CVT_ERR_ILLEGAL_FORMAT);
       return;
     }
   }

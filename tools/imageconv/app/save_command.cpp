@@ -76,7 +76,7 @@ int Pixmold_WriteFile(const std::string &fileName,
                       const std::function<bool(hostlib::TextOut &)> &write) {
   hostlib::AtomicFile file;
   if (!file.Open(fileName)) {
-    ShowErrorCode(16);
+    ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
     return 1;
   }
   bool wrote, flushed;
@@ -88,11 +88,11 @@ int Pixmold_WriteFile(const std::string &fileName,
   if (!wrote || !flushed) {
     file.Abort();
     // A writer that refuses an image has said why; a failed write is code 16.
-    if (!flushed) ShowErrorCode(16);
+    if (!flushed) ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
     return 1;
   }
   if (!file.Commit()) {
-    ShowErrorCode(16);
+    ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
     return 1;
   }
   return 0;
@@ -138,11 +138,11 @@ bool WriteImage(hostlib::TextOut &out, const CVT_BITMAP *image, const SAVE_OPTIO
 int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
   CVT_BITMAP *current = CvtDoc_GetImage();
   if (!current) {
-    ShowErrorCode(8);
+    ShowErrorCode(CVT_ERR_NO_IMAGE);
     return 1;
   }
   if (opt.FileType < SAVE_TYPE_C_BITMAP || opt.FileType > SAVE_TYPE_PNG) {
-    ShowErrorCode(10);
+    ShowErrorCode(CVT_ERR_ILLEGAL_TYPE);
     return 1;
   }
   if (Pixmold_SameFile(fileName, CvtDoc_GetFileName())) {
@@ -158,13 +158,13 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
     if (opt.FileType == SAVE_TYPE_C_BITMAP && CBitmap_BuildIdent(fileName.c_str(), id)) return 1;
     const CBITMAP_FORMAT *f = CBitmap_FindFormat(opt.Format);
     if (!f || (opt.FileType == SAVE_TYPE_C_STREAM && f->Data == CBITMAP_DATA_BOTH32)) {
-      ShowErrorCode(1);
+      ShowErrorCode(CVT_ERR_ILLEGAL_FORMAT);
       return 1;
     }
     image = ImageForFormat(current, opt.Format, holder);
     if (!image) return 1;
     if (!CBitmap_FormatFitsImage(image, opt.Format)) {
-      ShowErrorCode(11);
+      ShowErrorCode(CVT_ERR_FORMAT_MISMATCH);
       return 1;
     }
   } else if (opt.FileType == SAVE_TYPE_GIF) {

@@ -10,7 +10,7 @@ namespace {
 
 bool SameSize(const CVT_BITMAP *a, const CVT_BITMAP *b) {
   if (a->xSize == b->xSize && a->ySize == b->ySize) return true;
-  ShowErrorCode(7);
+  ShowErrorCode(CVT_ERR_SIZE_MISMATCH);
   return false;
 }
 

@@ -7,6 +7,7 @@ namespace {
 
 CVT_REPORT_HOOK s_statusHook;
 CVT_REPORT_HOOK s_errorHook;
+CVT_CODED_REPORT_HOOK s_codedErrorHook;
 CVT_REPORT_HOOK s_detailHook;
 std::string s_reason;
 
@@ -40,11 +41,20 @@ const char *const kMessages[] = {
     "Illegal number of colors.",
 };
 constexpr int kNumMessages = int(sizeof kMessages / sizeof kMessages[0]);
+static_assert(kNumMessages == CVT_ERR_NUM_CODES, "one message per named code");
 
 }  // namespace
 
 void CvtReport_SetStatusHook(CVT_REPORT_HOOK hook) { s_statusHook = hook; }
-void CvtReport_SetErrorHook(CVT_REPORT_HOOK hook) { s_errorHook = hook; }
+// One error hook at a time: the one set last, of either kind, receives the errors.
+void CvtReport_SetErrorHook(CVT_REPORT_HOOK hook) {
+  s_errorHook = hook;
+  s_codedErrorHook = nullptr;
+}
+void CvtReport_SetCodedErrorHook(CVT_CODED_REPORT_HOOK hook) {
+  s_codedErrorHook = hook;
+  s_errorHook = nullptr;
+}
 
 void CvtReport_SetDetailHook(CVT_REPORT_HOOK hook) { s_detailHook = hook; }
 
@@ -63,8 +73,10 @@ void ShowStatus(const char *text) {
   if (s_statusHook) s_statusHook(text);
 }
 
-void ShowError(const char *text) {
-  if (s_errorHook) {
+static void Report(int code, const char *text) {
+  if (s_codedErrorHook) {
+    s_codedErrorHook(code, text);
+  } else if (s_errorHook) {
     s_errorHook(text);
   } else {
     std::fprintf(stderr, "%s\n", text);
@@ -75,4 +87,9 @@ const char *CvtReport_GetMessage(int code) {
   return (code >= 0 && code < kNumMessages) ? kMessages[code] : kMessages[0];
 }
 
-void ShowErrorCode(int code) { ShowError(CvtReport_GetMessage(code)); }
+void ShowError(const char *text) { Report(CVT_ERR_UNKNOWN, text); }
+
+void ShowErrorCode(int code) {
+  if (code < 0 || code >= kNumMessages) code = CVT_ERR_UNKNOWN;
+  Report(code, CvtReport_GetMessage(code));
+}

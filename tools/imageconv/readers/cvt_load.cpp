@@ -43,15 +43,15 @@ int ReadWhole(const char *sFileName, std::vector<uint8_t> *pData) {
     case hostlib::ReadStatus::kOk:
       return 0;
     case hostlib::ReadStatus::kNotFound:
-      return 20;
+      return CVT_ERR_FILE_NOT_FOUND;
     case hostlib::ReadStatus::kTooLarge:
       ShowError("File too large: image files of more than 1 GiB are not read");
-      return 21;
+      return CVT_ERR_OPENING_FILE;
     case hostlib::ReadStatus::kNotRegular:
       CvtReport_SetReason("it is not a regular file");
-      return 16;
+      return CVT_ERR_INVALID_FILE_HANDLE;
     default:
-      return 16;
+      return CVT_ERR_INVALID_FILE_HANDLE;
   }
 }
 
@@ -73,7 +73,7 @@ void CvtLoad_SetLoadedHook(void (*pfHook)(const char *)) { s_pfLoaded = pfHook; 
 
 CVT_BITMAP *CvtBitmap_Load(const char *sFileName) {
   if (s_busy) {
-    ShowErrorCode(21);
+    ShowErrorCode(CVT_ERR_OPENING_FILE);
     return nullptr;
   }
   if (!sFileName) return nullptr;
@@ -106,7 +106,7 @@ CVT_BITMAP *CvtBitmap_Load(const char *sFileName) {
   }
   if (!p) {
     s_busy = false;
-    ShowErrorCode(21);
+    ShowErrorCode(CVT_ERR_OPENING_FILE);
     ShowReason();
     return nullptr;
   }
@@ -120,7 +120,7 @@ CVT_BITMAP *CvtBitmap_Load(const char *sFileName) {
 
 CVT_BITMAP *CvtBitmap_PasteDib(const uint8_t *pDib, size_t NumBytes) {
   if (!pDib || !NumBytes) {
-    ShowErrorCode(22);
+    ShowErrorCode(CVT_ERR_CLIPBOARD);
     return nullptr;
   }
   CVT_BITMAP *p = BmpReader_ReadDib(pDib, NumBytes, nullptr, 0);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alpha_ops.h"
@@ -124,6 +125,28 @@ TEST(AlphaMask, GreyRampBecomesTransparencyAndSizesMustMatch) {
   CvtBitmap_Delete(q);
   CvtBitmap_Delete(mask);
   CvtBitmap_Delete(img);
+}
+
+// The code travels with the message: a free text that happens to read like a numbered
+// message is still a free text, and the hook set last receives the errors.
+TEST(Report, CodesTravelWithTheirMessages) {
+  static std::vector<std::pair<int, std::string>> coded;
+  static std::vector<std::string> plain;
+  coded.clear();
+  plain.clear();
+  CvtReport_SetCodedErrorHook([](int code, const char *t) { coded.emplace_back(code, t); });
+  ShowErrorCode(CVT_ERR_OPENING_FILE);
+  ShowError("Error opening file.");
+  ShowErrorCode(99);
+  using Entry = std::pair<int, std::string>;
+  EXPECT_EQ(coded, (std::vector<Entry>{{21, "Error opening file."},
+                                       {0, "Error opening file."},
+                                       {0, "Unknown error."}}));
+  CvtReport_SetErrorHook([](const char *t) { plain.push_back(t); });
+  ShowErrorCode(CVT_ERR_FILE_NOT_FOUND);
+  EXPECT_EQ(plain, std::vector<std::string>{"File not found."});
+  EXPECT_EQ(coded.size(), 3u);
+  CvtReport_SetErrorHook(nullptr);
 }
 
 }  // namespace
