@@ -182,8 +182,11 @@ TEST(BestPalette, FewerLeavesThanAskedTakeNoUndefinedEntries) {
   EXPECT_EQ(pal.NumEntries, 1);
   CVT_BITMAP *q = CvtBitmap_ReduceColors(p, 2);
   ASSERT_NE(q, nullptr);
-  EXPECT_EQ(q->NumColors, 1);
+  // Exactly the entries asked for; the unfilled one is 0 and no pixel uses it.
+  EXPECT_EQ(q->NumColors, 2);
   EXPECT_EQ(CvtBitmap_GetPalEntry(q, 0), 0x555555u);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 1), 0u);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(CvtBitmap_GetPixel(q, x, 0), 0u);
   CvtBitmap_Delete(q);
 }
 
@@ -219,7 +222,7 @@ TEST(BestPalette, TransparencyVariant) {
   *CvtOptions_Get() = saved;
 }
 
-TEST(ReduceColors, AtMostNColoursUnsorted) {
+TEST(ReduceColors, ExactlyNEntriesUnsorted) {
   Rng rng(21);
   std::vector<std::vector<CVT_COLOR>> rows(30, std::vector<CVT_COLOR>(30));
   for (auto &r : rows)
@@ -227,8 +230,9 @@ TEST(ReduceColors, AtMostNColoursUnsorted) {
   for (int n : {1, 4, 16, 255}) {
     CVT_BITMAP *q = CvtBitmap_ReduceColors(testutil::TrueColor(rows), n);
     ASSERT_NE(q, nullptr);
-    EXPECT_GE(q->NumColors, 1);
-    EXPECT_LE(q->NumColors, n);
+    EXPECT_EQ(q->NumColors, n);
+    for (int y = 0; y < q->ySize; ++y)
+      for (int x = 0; x < q->xSize; ++x) EXPECT_LT(CvtBitmap_GetPixel(q, x, y), uint32_t(n));
     CvtBitmap_Delete(q);
   }
   EXPECT_EQ(CvtBitmap_ReduceColors(nullptr, 4), nullptr);
