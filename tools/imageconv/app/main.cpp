@@ -1,13 +1,22 @@
-// pixmold: the image converter. Runs its command line; without a window (built without
-// Qt, or no display) the run ends after the last command with the exit code set.
+// pixmold: the image converter. Runs its command line; with a display and without `exit`
+// it opens the window (when built with Qt). Otherwise the run ends after the last command
+// with the exit code set.
 #include "cmdline.h"
 #include "commands.h"
 #include "document.h"
 #include "pixmold_host.h"
 #include "pixmold_settings.h"
 
+#ifdef PIXMOLD_WITH_QT
+  #include "desktop/app_info.h"
+  #include "pixmold_window.h"
+#endif
+
 int main(int argc, char **argv) {
   Pixmold_LoadSettings();
+#ifdef PIXMOLD_WITH_QT
+  if (!CMDLINE_HasExit(argc, argv) && desktop::HaveDisplay()) return Pixmold_RunWindow(argc, argv);
+#endif
   HeadlessHost host;
   Pixmold_SetHost(&host);
   if (argc < 2 && !host.HasWindow()) {
