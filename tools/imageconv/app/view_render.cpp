@@ -2,6 +2,13 @@
 
 #include "image_transforms.h"
 
+namespace {
+
+// 0xBBGGRR colour word <-> 0xRRGGBB (the swap is its own inverse); T is dropped.
+uint32_t SwapRB(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+}  // namespace
+
 uint32_t Pixmold_CheckerColor(int x, int y, int phase) {
   return ((phase + x / 3 + y / 3) & 1) ? 0x808080u : 0xCCCCCCu;
 }
@@ -21,11 +28,11 @@ PIXMOLD_VIEW_IMAGE Pixmold_ComposeView(const CVT_BITMAP *p, int viewOption, int 
   v.xSize = p->xSize;
   v.ySize = p->ySize;
   v.Pixels.resize(size_t(p->xSize) * size_t(p->ySize));
-  const uint32_t bkRgb = ((bkColor & 0xFF) << 16) | (bkColor & 0xFF00) | ((bkColor >> 16) & 0xFF);
+  const uint32_t bkRgb = SwapRB(bkColor);
   for (int y = 0; y < p->ySize; ++y) {
     for (int x = 0; x < p->xSize; ++x) {
       const CVT_COLOR c = CvtBitmap_GetColor(p, x, y);
-      uint32_t rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+      uint32_t rgb = SwapRB(c);
       if (p->HasAlpha) {
         const int t = int(c >> 24);
         const uint32_t bg = viewOption == 2 ? bkRgb : Pixmold_CheckerColor(x, y, phase);
@@ -57,7 +64,7 @@ PIXMOLD_VIEW_IMAGE Shrink(const PIXMOLD_VIEW_IMAGE &src, int w, int h) {
   for (int y = 0; y < src.ySize; ++y) {
     for (int x = 0; x < src.xSize; ++x) {
       const uint32_t c = src.Pixels[size_t(y) * size_t(src.xSize) + size_t(x)];
-      CvtBitmap_SetPixel(rgb, x, y, ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+      CvtBitmap_SetPixel(rgb, x, y, SwapRB(c));
     }
   }
   CVT_BITMAP *small = CvtTransform_Scale(rgb, w, h);
@@ -68,9 +75,7 @@ PIXMOLD_VIEW_IMAGE Shrink(const PIXMOLD_VIEW_IMAGE &src, int w, int h) {
   v.Pixels.resize(size_t(w) * size_t(h));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const CVT_COLOR c = CvtBitmap_GetColor(small, x, y);
-      v.Pixels[size_t(y) * size_t(w) + size_t(x)] =
-          ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+      v.Pixels[size_t(y) * size_t(w) + size_t(x)] = SwapRB(CvtBitmap_GetColor(small, x, y));
     }
   }
   CvtBitmap_Delete(small);

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -687,6 +688,40 @@ TEST_F(PixmoldWindowTest, InfoAndAbout) {
     static_cast<QDialog *>(w)->reject();
   });
   window_->Command(ID_HELP_ABOUT);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PixmoldWindowTest, ProgramOpensTheWindowOnlyWithADisplayAndWithoutExit) {
+  const QString image = WriteBmp(PaletteImage(4, 3, 4), "shown.bmp");
+  QProcessEnvironment withDisplay = QProcessEnvironment::systemEnvironment();
+  withDisplay.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcessEnvironment headless = withDisplay;
+  for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) headless.remove(v);
+  const struct {
+    QProcessEnvironment env;
+    QStringList args;
+    bool stays;
+  } cases[] = {
+      {withDisplay, {image}, true},
+      {withDisplay, {image, "-exit"}, false},
+      {headless, {image}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcess proc;
+    proc.setProcessEnvironment(c.env);
+    proc.start(PIXMOLD_EXE, c.args);
+    ASSERT_TRUE(proc.waitForStarted());
+    // A window keeps the program running; the command line alone ends at once.
+    EXPECT_EQ(proc.waitForFinished(c.stays ? 1500 : 30000), !c.stays);
+    if (proc.state() != QProcess::NotRunning) {
+      proc.kill();
+      proc.waitForFinished();
+    }
+  }
 }
 
 }  // namespace
