@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "c_bitmap_writer.h"
 #include "cvt_bitmap.h"
 #include "desktop/file_chooser.h"
+#include "desktop/prompts.h"
 
 namespace {
 
@@ -274,3 +276,56 @@ PixmoldTransparencyDialog::PixmoldTransparencyDialog(QWidget *parent, const CVT_
 }
 
 int PixmoldTransparencyDialog::Index() const { return choice_->currentIndex() - 1; }
+
+/*---- Create Alpha / Load Alpha mask ----*/
+
+PixmoldAlphaDialog::PixmoldAlphaDialog(QWidget *parent, bool twoImages)
+    : QDialog(parent), count_(twoImages ? 2 : 1) {
+  setWindowTitle(twoImages ? "Create Alpha" : "Load Alpha mask");
+  auto *layout = new QVBoxLayout(this);
+  for (int i = 0; i < count_; ++i) {
+    auto *row = new QHBoxLayout;
+    row->addWidget(
+        new QLabel(twoImages ? QString("Image %1:").arg(i + 1) : QString("Image:"), this));
+    fields_[i] = new QLineEdit(this);
+    browse_[i] = new QPushButton("Browse", this);
+    row->addWidget(fields_[i]);
+    row->addWidget(browse_[i]);
+    layout->addLayout(row);
+    connect(browse_[i], &QPushButton::clicked, this, [this, i] { Browse(i); });
+  }
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QString PixmoldAlphaDialog::Name(int i) const {
+  return fields_[i] ? fields_[i]->text() : QString();
+}
+
+void PixmoldAlphaDialog::Browse(int i) {
+  desktop::FileRequest r;
+  r.title = "Select Image";
+  r.filters = {{"Bitmap file (*.bmp)", "*.bmp"}};
+  const QString name = desktop::ChooseOpenFile(this, r);
+  if (name.isEmpty()) return;
+  if (!name.endsWith(".bmp", Qt::CaseInsensitive)) {
+    desktop::ShowMessage(this, "Warning", "The image needs to be a BMP file!",
+                         desktop::MessageIcon::Warning);
+    return;
+  }
+  fields_[i]->setText(name);
+}
+
+void PixmoldAlphaDialog::accept() {
+  // Both readers need a name; an empty field keeps the dialog open.
+  for (int i = 0; i < count_; ++i) {
+    if (fields_[i]->text().isEmpty()) {
+      QApplication::beep();
+      fields_[i]->setFocus();
+      return;
+    }
+  }
+  QDialog::accept();
+}

@@ -9,6 +9,7 @@
 #include "pixmold_settings.h"
 
 class QCheckBox;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -110,4 +111,21 @@ class PixmoldTransparencyDialog : public QDialog {
 
  private:
   QComboBox *choice_;
+};
+
+// "Create Alpha" ("Image 1:", "Image 2:") or "Load Alpha mask" ("Image:"): a field per
+// bitmap with a "Browse" button ("Select Image", BMP files only).
+class PixmoldAlphaDialog : public QDialog {
+ public:
+  PixmoldAlphaDialog(QWidget *parent, bool twoImages);
+  QLineEdit *Field(int i) const { return fields_[i]; }
+  QPushButton *BrowseButton(int i) const { return browse_[i]; }
+  QString Name(int i) const;
+  void accept() override;
+
+ private:
+  void Browse(int i);
+  int count_;
+  QLineEdit *fields_[2] = {};
+  QPushButton *browse_[2] = {};
 };

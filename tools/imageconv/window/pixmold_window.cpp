@@ -88,10 +88,6 @@ QString WithFilterExtension(const QString &name, int type) {
   return base + "." + kSaveFilters[type - 1].ext;
 }
 
-bool IsBmpName(const QString &name) {
-  return QFileInfo(name).suffix().compare("bmp", Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 /*---- View ----*/
@@ -555,25 +551,15 @@ bool PixmoldWindow::AskTransparentIndex(int &index) {
 }
 
 bool PixmoldWindow::AskFileNames(int id, std::string &first, std::string &second) {
-  auto openBmp = [this](std::string &out) {
-    desktop::FileRequest r;
-    r.title = "Select Image";
-    r.filters = {{"Bitmap file (*.bmp)", "*.bmp"}};
-    const QString name = desktop::ChooseOpenFile(this, r);
-    if (name.isEmpty()) return false;
-    if (!IsBmpName(name)) {
-      desktop::ShowMessage(this, "Warning", "The image needs to be a BMP file!",
-                           desktop::MessageIcon::Warning);
-      return false;
-    }
-    out = name.toStdString();
-    return true;
-  };
   switch (id) {
     case ID_FILE_CREATEALPHA:
-      return openBmp(first) && openBmp(second);
-    case ID_FILE_LOADALPHAMASK:
-      return openBmp(first);
+    case ID_FILE_LOADALPHAMASK: {
+      PixmoldAlphaDialog dialog(this, id == ID_FILE_CREATEALPHA);
+      if (dialog.exec() != QDialog::Accepted) return false;
+      first = dialog.Name(0).toStdString();
+      second = dialog.Name(1).toStdString();
+      return true;
+    }
     case ID_FILE_SPRITE:
     case ID_FILE_CURSOR: {
       desktop::FileRequest r;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
@@ -610,18 +611,34 @@ TEST_F(PixmoldWindowTest, FileDialogsFeedTheAlphaAndPaletteCommands) {
   CvtBitmap_SetPixel(mask, 1, 0, 0xFFFFFF);
   const QString maskPath = WriteBmp(mask, "mask.bmp");
   CvtDoc_SetImage(TrueImage(2, 1, 2, false));
-  chooser.answers = {dir_.filePath("mask.txt")};  // not a BMP: warned, nothing happens
+  chooser.answers = {dir_.filePath("mask.txt"), maskPath};
+  WhenModal([&](QWidget *w) {
+    auto *d = static_cast<PixmoldAlphaDialog *>(w);
+    EXPECT_EQ(d->windowTitle(), "Load Alpha mask");
+    EXPECT_EQ(d->Field(1), nullptr);
+    d->BrowseButton(0)->click();  // not a BMP: warned, the field stays empty
+    EXPECT_EQ(prompter.seen, QStringList({"Warning: The image needs to be a BMP file!"}));
+    EXPECT_TRUE(d->Field(0)->text().isEmpty());
+    d->accept();  // an empty field keeps the dialog open
+    EXPECT_TRUE(d->isVisible());
+    d->BrowseButton(0)->click();
+    EXPECT_EQ(d->Field(0)->text(), maskPath);
+    d->accept();
+  });
   window_->Command(ID_FILE_LOADALPHAMASK);
-  EXPECT_EQ(prompter.seen, QStringList({"Warning: The image needs to be a BMP file!"}));
-  EXPECT_FALSE(CvtDoc_GetImage()->HasAlpha);
-  chooser.answers = {maskPath};
-  window_->Command(ID_FILE_LOADALPHAMASK);
+  EXPECT_EQ(chooser.requests.last().title, "Select Image");
   EXPECT_TRUE(CvtDoc_GetImage()->HasAlpha);
   EXPECT_NE(CvtBitmap_GetColor(CvtDoc_GetImage(), 0, 0) >> 24,
             CvtBitmap_GetColor(CvtDoc_GetImage(), 1, 0) >> 24);
   // Create Alpha from the same picture on black and on white: opaque pixels.
   const QString black = WriteBmp(TrueImage(3, 2, 6, false), "black.bmp");
-  chooser.answers = {black, black};
+  WhenModal([&](QWidget *w) {
+    auto *d = static_cast<PixmoldAlphaDialog *>(w);
+    EXPECT_EQ(d->windowTitle(), "Create Alpha");
+    d->Field(0)->setText(black);
+    d->Field(1)->setText(black);
+    d->accept();
+  });
   window_->Command(ID_FILE_CREATEALPHA);
   ASSERT_EQ(CvtDoc_GetImage()->xSize, 3);
   EXPECT_EQ(CvtBitmap_GetColor(CvtDoc_GetImage(), 1, 1) >> 24, 0u);
