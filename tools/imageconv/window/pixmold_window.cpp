@@ -515,6 +515,7 @@ bool PixmoldWindow::AskSaveAs(std::string &fileName, int &fileType, int &format,
   // The numbered proposal ends in ".gif" whatever the filter: give it the preselected one's.
   r.fileName = WithFilterExtension(QString::fromStdString(proposal), fileType);
   r.confirmOverwrite = true;
+  r.followFilterExtension = true;
   const QString chosen = desktop::ChooseSaveFile(this, r);
   if (chosen.isEmpty()) return false;
   const int type = r.selectedFilter + 1;

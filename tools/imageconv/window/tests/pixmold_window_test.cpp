@@ -521,6 +521,24 @@ TEST_F(PixmoldWindowTest, SaveDialogProposesThePreselectedFiltersExtension) {
   EXPECT_EQ(r.filters[3].label, "Graphics interchange format(*.gif)");
 }
 
+TEST_F(PixmoldWindowTest, SwitchingTheFilterReplacesTheExtension) {
+  CvtDoc_SetImage(PaletteImage(4, 3, 4));
+  CvtDoc_SetFileName((dir_.path() + "/").toUtf8().constData());
+  CvtDoc_SetFileType(CVT_FILETYPE_C);
+  QStringList names;
+  WhenModal([&names](QWidget *w) {
+    auto *combo = w->findChild<QComboBox *>("fileTypeCombo");
+    auto *edit = w->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_TRUE(combo && edit);
+    names << edit->text();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(combo, Qt::Key_Down);  // to the GIF filter
+    names << edit->text();
+    static_cast<QDialog *>(w)->reject();
+  });
+  window_->Command(ID_FILE_SAVEAS);
+  EXPECT_EQ(names, QStringList({"Image_000.c", "Image_000.gif"}));
+}
+
 TEST_F(PixmoldWindowTest, FormatListFollowsTheImage) {
   CVT_BITMAP *pal = PaletteImage(4, 4, 4);
   PixmoldFormatDialog d(nullptr, pal, SAVE_TYPE_C_BITMAP);
