@@ -6,6 +6,7 @@
 # ratios compare the writing. Goals: GIF <= 0.5, PNG <= 1.
 #
 #   scripts/bench-gifpng.sh [BUILD_DIR]     (default: build/release, else build/default)
+#   RUNS=1 scripts/bench-gifpng.sh           (best of RUNS runs each, default 3)
 # Needs imagemagick, python3-pil and python3-numpy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,10 +43,11 @@ im8.save("in8.bmp")
 Image.fromarray(np.dstack([rgb, a.astype(np.uint8)]), "RGBA").save("in.png", compress_level=1)
 PY
 
-seconds() {  # least wall time of three runs of the command, in seconds
-  local best= t
-  for _ in 1 2 3; do
-    t=$( { /usr/bin/time -f '%e' "$@" >/dev/null 2>&1; } 2>&1 | tail -1)
+runs=${RUNS:-3}
+seconds() {  # least wall time of $runs runs of the command, in seconds
+  local best= t TIMEFORMAT=%R
+  for ((i = 0; i < runs; i++)); do
+    t=$( { time "$@" >/dev/null 2>&1; } 2>&1 | tail -1)
     if [[ -z $best ]] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
   done
   echo "$best"

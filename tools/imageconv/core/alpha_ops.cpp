@@ -3,19 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pixel_word.h"
 #include "report.h"
 
 namespace {
-
-inline CVT_COLOR Word(const uint8_t *p) {  // bytes blue, green, red, T
-  return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void PutWord(uint8_t *p, CVT_COLOR c) {
-  p[0] = uint8_t(c >> 16);
-  p[1] = uint8_t(c >> 8);
-  p[2] = uint8_t(c);
-  p[3] = uint8_t(c >> 24);
-}
 
 bool SameSize(const CVT_BITMAP *a, const CVT_BITMAP *b) {
   if (a->xSize == b->xSize && a->ySize == b->ySize) return true;
@@ -47,19 +38,13 @@ CVT_BITMAP *CvtAlpha_ToOutputTrueColor(const CVT_BITMAP *pBitmap) {
     for (int y = 0; y < p->ySize; ++y) {
       const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
       uint8_t *d = CvtBitmap_GetRow(p, y);
-      for (int x = 0; x < p->xSize; ++x) PutWord(d + 4 * x, aColor[s[x]]);
+      for (int x = 0; x < p->xSize; ++x) CvtPixel_PutWord(d + 4 * x, aColor[s[x]]);
     }
     p->HasAlpha = pBitmap->HasTrans ? 1 : 0;
-    if (!p->HasAlpha) {
-      for (int y = 0; y < p->ySize; ++y) {
-        uint8_t *d = CvtBitmap_GetRow(p, y);
-        for (int x = 0; x < p->xSize; ++x) d[4 * x + 3] = 0;
-      }
-    }
-    return p;
+  } else {
+    std::memcpy(p->pData, pBitmap->pData, size_t(p->BytesPerLine) * size_t(p->ySize));
+    p->HasAlpha = pBitmap->HasAlpha;
   }
-  std::memcpy(p->pData, pBitmap->pData, size_t(p->BytesPerLine) * size_t(p->ySize));
-  p->HasAlpha = pBitmap->HasAlpha;
   if (!p->HasAlpha) {
     for (int y = 0; y < p->ySize; ++y) {
       uint8_t *d = CvtBitmap_GetRow(p, y);
@@ -82,13 +67,13 @@ CVT_BITMAP *CvtAlpha_Create(const CVT_BITMAP *pImage1, const CVT_BITMAP *pImage2
     uint8_t *d = CvtBitmap_GetRow(a, y);
     const uint8_t *s = CvtBitmap_GetRow(b, y);
     for (int x = 0; x < a->xSize; ++x) {
-      const CVT_COLOR c1 = Word(d + 4 * x), c2 = Word(s + 4 * x);
+      const CVT_COLOR c1 = CvtPixel_Word(d + 4 * x), c2 = CvtPixel_Word(s + 4 * x);
       if (c1 == c2) continue;
       int e = 0;
       for (int i = 0; i < 24; i += 8) e += std::abs(int((c2 >> i) & 0xFF) - int((c1 >> i) & 0xFF));
       e /= 3;
       if (e >= 255) {
-        PutWord(d + 4 * x, 0xFF000000u);
+        CvtPixel_PutWord(d + 4 * x, 0xFF000000u);
         continue;
       }
       const int l = 25500 / (255 - e);
@@ -97,7 +82,7 @@ CVT_BITMAP *CvtAlpha_Create(const CVT_BITMAP *pImage1, const CVT_BITMAP *pImage2
         int v = int((c1 >> i) & 0xFF) * l / 100;
         r |= uint32_t(v > 255 ? 255 : v) << i;  // brighter than its opacity allows: clamp
       }
-      PutWord(d + 4 * x, r);
+      CvtPixel_PutWord(d + 4 * x, r);
     }
   }
   CvtBitmap_Delete(b);

@@ -4,6 +4,7 @@
 
 #include "color_formats.h"
 #include "image_files.h"
+#include "pixel_word.h"
 #include "report.h"
 #include "rle_encoder.h"
 
@@ -20,10 +21,6 @@ void PutWord(std::string &s, uint32_t v, int bytes, bool bigEndian) {
     int shift = bigEndian ? 8 * (bytes - 1 - i) : 8 * i;
     s += char((v >> shift) & 0xFF);
   }
-}
-
-inline CVT_COLOR Word(const uint8_t *px) {  // blue, green, red, T
-  return uint32_t(px[2]) | uint32_t(px[1]) << 8 | uint32_t(px[0]) << 16 | uint32_t(px[3]) << 24;
 }
 
 void PackedRows(std::string &s, const CVT_BITMAP *p, int bpp) {
@@ -50,7 +47,7 @@ void ColorRows(std::string &s, const CVT_BITMAP *p, const CBITMAP_FORMAT &f,
   for (int y = 0; y < p->ySize; ++y) {
     const uint8_t *row = CvtBitmap_GetRow(p, y);
     for (int x = 0; x < p->xSize; ++x) {
-      CVT_COLOR c = Word(row + 4 * x);
+      CVT_COLOR c = CvtPixel_Word(row + 4 * x);
       switch (f.Data) {
         case CBITMAP_DATA_WORD16:
           PutWord(s, conv->pfColor2Index(c), 2, bigEndian);
