@@ -135,8 +135,11 @@ std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path) {
   return nullptr;
 }
 
-bool GlyphApp::Create(const FONT_LOGFONT &logFont, int type, int encoding, int method) {
-  std::unique_ptr<FONT_CONTEXT> font = FONT_Create(logFont, type, encoding, method);
+bool GlyphApp::Create(const FONT_LOGFONT &logFont, int type, int encoding, int method,
+                      const std::string &file, int faceIndex) {
+  std::unique_ptr<FONT_CONTEXT> font =
+      file.empty() ? FONT_Create(logFont, type, encoding, method)
+                   : FONT_CreateFromFile(file, faceIndex, logFont, type, encoding, method);
   if (!font) return false;
   font_ = std::move(font);
   return true;
@@ -175,6 +178,48 @@ bool GlyphApp::Edit(int op, int count) {
   for (int i = 0; i < count; ++i)
     if (!FONT_Edit(font_.get(), op)) return false;
   FONT_ShowStatus("Ready");
+  return true;
+}
+
+// Selects `code` as the current character; false after a message when the font has no
+// such code.
+static bool Select(FONT_CONTEXT *font, unsigned code) {
+  if (code >= unsigned(16 * font->numBlocks)) {
+    FONT_ShowError("The character code is not part of the font");
+    return false;
+  }
+  FONT_SetCurrentChar(font, code);
+  return true;
+}
+
+bool GlyphApp::EditChar(unsigned code, int op, int count) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  return Select(font_.get(), code) && Edit(op, count);
+}
+
+bool GlyphApp::SetPixel(unsigned code, int x, int y, int value) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  if (!Select(font_.get(), code)) return false;
+  if (!FONT_PixelKey(font_.get(), FONT_PIXEL_SET, x, y, value)) {
+    ReportError("The pixel or its value lies outside the character or the font type");
+    return false;
+  }
+  return true;
+}
+
+bool GlyphApp::ToggleChar(unsigned code) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  if (!Select(font_.get(), code)) return false;
+  FONT_ToggleChar(font_.get());
   return true;
 }
 

@@ -62,11 +62,19 @@ class GlyphApp {
   static const char *ErrorFileName() { return "Glyphmold.err"; }
 
   // ---- commands (each reports its own errors; returns success) ----
-  bool Create(const FONT_LOGFONT &logFont, int type, int encoding, int method);
+  // From the installed family of `logFont`, or from face `faceIndex` of `file` when given.
+  bool Create(const FONT_LOGFONT &logFont, int type, int encoding, int method,
+              const std::string &file = std::string(), int faceIndex = 0);
   bool LoadFile(const std::string &path);  // .xbf (.c when its reader lands)
   bool EnableRange(unsigned first, unsigned last, bool on);
   // One operation of the Edit menu (FONT_EDIT_...) `count` times on the current character.
   bool Edit(int op, int count);
+  // The same on character `code` (which becomes the current character).
+  bool EditChar(unsigned code, int op, int count);
+  // A key of the character view on pixel (x, y) of `code`: the value set, with its log
+  // line; framed fonts recompute the frame.
+  bool SetPixel(unsigned code, int x, int y, int value);
+  bool ToggleChar(unsigned code);
   bool Merge(const std::string &path);
   bool ReadPattern(const std::string &path);
   bool SavePattern(const std::string &path);

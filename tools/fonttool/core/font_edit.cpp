@@ -30,6 +30,34 @@ const char *const kLogTexts[FONT_EDIT_NUM_OPS] = {
     "* Edit/Decrease/Bottom  of font.",
 };
 
+}  // namespace
+
+const char *const FONT_EditOpNames[] = {"INSERT_RIGHT",
+                                        "INSERT_LEFT",
+                                        "INSERT_TOP",
+                                        "INSERT_BOTTOM",
+                                        "DELETE_RIGHT",
+                                        "DELETE_LEFT",
+                                        "DELETE_TOP",
+                                        "DELETE_BOTTOM",
+                                        "SHIFT_RIGHT",
+                                        "SHIFT_LEFT",
+                                        "SHIFT_UP",
+                                        "SHIFT_DOWN",
+                                        "MOVE_RIGHT",
+                                        "MOVE_LEFT",
+                                        "MOVE_UP",
+                                        "MOVE_DOWN",
+                                        "DIST_INCREASE",
+                                        "DIST_DECREASE",
+                                        "HEIGHT_INSERT_TOP",
+                                        "HEIGHT_INSERT_BOTTOM",
+                                        "HEIGHT_DELETE_TOP",
+                                        "HEIGHT_DELETE_BOTTOM",
+                                        nullptr};
+
+namespace {
+
 // Extended characters have rows of their own; standard ones span the font height (their
 // ySize, which is the font height or 0 for it).
 bool OwnRows(const FONT_CONTEXT *font) { return FONT_IsExtType(font->type); }
@@ -174,14 +202,30 @@ bool FONT_Edit(FONT_CONTEXT *font, int op) {
         c.ySize = h - 1;
       }
       break;
-    case FONT_EDIT_SHIFT_RIGHT: Rotate(font, code, 1, 0); break;
-    case FONT_EDIT_SHIFT_LEFT: Rotate(font, code, -1, 0); break;
-    case FONT_EDIT_SHIFT_UP: Rotate(font, code, 0, -1); break;
-    case FONT_EDIT_SHIFT_DOWN: Rotate(font, code, 0, 1); break;
-    case FONT_EDIT_MOVE_RIGHT: c.x0 += 1; break;
-    case FONT_EDIT_MOVE_LEFT: c.x0 -= 1; break;
-    case FONT_EDIT_MOVE_UP: c.yTop += 1; break;
-    case FONT_EDIT_MOVE_DOWN: c.yTop -= 1; break;
+    case FONT_EDIT_SHIFT_RIGHT:
+      Rotate(font, code, 1, 0);
+      break;
+    case FONT_EDIT_SHIFT_LEFT:
+      Rotate(font, code, -1, 0);
+      break;
+    case FONT_EDIT_SHIFT_UP:
+      Rotate(font, code, 0, -1);
+      break;
+    case FONT_EDIT_SHIFT_DOWN:
+      Rotate(font, code, 0, 1);
+      break;
+    case FONT_EDIT_MOVE_RIGHT:
+      c.x0 += 1;
+      break;
+    case FONT_EDIT_MOVE_LEFT:
+      c.x0 -= 1;
+      break;
+    case FONT_EDIT_MOVE_UP:
+      c.yTop += 1;
+      break;
+    case FONT_EDIT_MOVE_DOWN:
+      c.yTop -= 1;
+      break;
     case FONT_EDIT_DIST_INCREASE:
       if (c.xDist != 255) c.xDist += 1;
       break;
@@ -192,7 +236,9 @@ bool FONT_Edit(FONT_CONTEXT *font, int op) {
       font->height += 1;
       ShiftAllTops(font, -1);
       break;
-    case FONT_EDIT_HEIGHT_INSERT_BOTTOM: font->height += 1; break;
+    case FONT_EDIT_HEIGHT_INSERT_BOTTOM:
+      font->height += 1;
+      break;
     case FONT_EDIT_HEIGHT_DELETE_TOP:
       if (font->height >= 2) {
         font->height -= 1;
@@ -227,13 +273,20 @@ bool FONT_PixelKey(FONT_CONTEXT *font, int key, int x, int y, int value) {
   int current = FONT_GetPixel(font, code, x, y);
   bool done;
   switch (key) {
-    case FONT_PIXEL_INCREASE: done = FONT_SetPixelLogged(font, x, y, current + 1); break;
-    case FONT_PIXEL_DECREASE: done = FONT_SetPixelLogged(font, x, y, current - 1); break;
+    case FONT_PIXEL_INCREASE:
+      done = FONT_SetPixelLogged(font, x, y, current + 1);
+      break;
+    case FONT_PIXEL_DECREASE:
+      done = FONT_SetPixelLogged(font, x, y, current - 1);
+      break;
     case FONT_PIXEL_INVERT:
       // A frame pixel counts as background here.
-      done = FONT_SetPixelLogged(font, x, y, FONT_GetMaxPixel(font->type) - (current < 0 ? 0 : current));
+      done = FONT_SetPixelLogged(font, x, y,
+                                 FONT_GetMaxPixel(font->type) - (current < 0 ? 0 : current));
       break;
-    default: done = FONT_SetPixelLogged(font, x, y, value); break;
+    default:
+      done = FONT_SetPixelLogged(font, x, y, value);
+      break;
   }
   FONT_UpdateFrame(font, code);
   return done;

@@ -32,6 +32,10 @@ enum FONT_EDIT_OP {
   FONT_EDIT_NUM_OPS
 };
 
+// Command-line names of the operations, in FONT_EDIT_ order, nullptr-terminated:
+// "INSERT_RIGHT" ... "HEIGHT_DELETE_BOTTOM".
+extern const char *const FONT_EditOpNames[];
+
 // The edit-log line of an operation on `code` (unpadded).
 std::string FONT_GetEditLogLine(int op, uint16_t code);
 

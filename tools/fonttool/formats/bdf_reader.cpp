@@ -6,7 +6,6 @@
 
 #include "font_edit.h"
 #include "font_formats.h"
-#include "hostlib/atomic_file.h"
 
 namespace {
 
@@ -282,12 +281,5 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadBDF(const std::string &text) {
 }
 
 std::unique_ptr<FONT_CONTEXT> FONT_ReadBDFFile(const std::string &path) {
-  std::string data, error;
-  if (!hostlib::ReadFile(path, data, error)) {
-    FONT_ShowError("Could not open file!");
-    return nullptr;
-  }
-  std::unique_ptr<FONT_CONTEXT> font = FONT_ReadBDF(data);
-  if (font) font->fileName = path.substr(0, FONT_MAX_FILENAME);
-  return font;
+  return FONT_ReadFontFile(path, FONT_ReadBDF);
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "font_formats.h"
-#include "hostlib/atomic_file.h"
 
 namespace {
 
@@ -30,7 +29,9 @@ void BlankOut(std::string &t) {
   };
   size_t i = 0, n = t.size();
   while (i < n) {
-    if (t[i] == '/' && i + 1 < n && t[i + 1] == '*') {
+    if (t[i] != '/' && t[i] != '#') {
+      ++i;
+    } else if (t[i] == '/' && i + 1 < n && t[i + 1] == '*') {
       size_t end = t.find("*/", i + 2);
       end = end == std::string::npos ? n : end + 2;
       blank(i, end);
@@ -40,7 +41,7 @@ void BlankOut(std::string &t) {
       if (end == std::string::npos) end = n;
       blank(i, end);
       i = end;
-    } else if (t.compare(i, 5, "#if 0") == 0 && (i + 5 >= n || !IsIdent(t[i + 5]))) {
+    } else if (t[i] == '#' && t.compare(i, 5, "#if 0") == 0 && (i + 5 >= n || !IsIdent(t[i + 5]))) {
       size_t end = t.find("#endif", i + 5);
       end = end == std::string::npos ? n : end + 6;
       blank(i, end);
@@ -210,11 +211,13 @@ struct TypeName {
   const char *name;
   int type;
 };
-const TypeName kTypeNames[] = {
-    {"GUI_FONTTYPE_PROP", FONT_TYPE_STD},         {"GUI_FONTTYPE_PROP_AA2", FONT_TYPE_AA2},
-    {"GUI_FONTTYPE_PROP_AA4", FONT_TYPE_AA4},     {"GUI_FONTTYPE_PROP_EXT", FONT_TYPE_EXT},
-    {"GUI_FONTTYPE_PROP_FRM", FONT_TYPE_EXT_FRM}, {"GUI_FONTTYPE_PROP_AA2_EXT", FONT_TYPE_EXT_AA2},
-    {"GUI_FONTTYPE_PROP_AA4_EXT", FONT_TYPE_EXT_AA4}};
+const TypeName kTypeNames[] = {{"GUI_FONTTYPE_PROP", FONT_TYPE_STD},
+                               {"GUI_FONTTYPE_PROP_AA2", FONT_TYPE_AA2},
+                               {"GUI_FONTTYPE_PROP_AA4", FONT_TYPE_AA4},
+                               {"GUI_FONTTYPE_PROP_EXT", FONT_TYPE_EXT},
+                               {"GUI_FONTTYPE_PROP_FRM", FONT_TYPE_EXT_FRM},
+                               {"GUI_FONTTYPE_PROP_AA2_EXT", FONT_TYPE_EXT_AA2},
+                               {"GUI_FONTTYPE_PROP_AA4_EXT", FONT_TYPE_EXT_AA4}};
 
 class CReader {
  public:
@@ -256,8 +259,8 @@ bool CReader::ReadFontRecord() {
   size_t after = 0;
   bool found = false;
   s_.pos = 0;
-  while (s_.NextIdent(&ident))
-    if (ident == "GUI_FONT" && s_.NextIdent(&name)) {
+  while (s_.FindIdent("GUI_FONT"))
+    if (s_.NextIdent(&name)) {
       found = true;
       after = s_.pos;
       font_->identifier = name.substr(0, FONT_MAX_IDENTIFIER);
@@ -441,9 +444,9 @@ bool CReader::ReadPixelsOf(uint16_t code) {
       if (!s_.ByteToken(&v, &pattern)) return false;
       uint8_t b = uint8_t(v);
       // Leftmost pixel in the top bits in the file, in the bottom bits in the planes.
-      c.pixels[size_t(i)] = bpp == 4 ? uint8_t(b >> 4 | b << 4)
-                                     : uint8_t((b >> 6 & 3) | (b >> 2 & 0xC) | (b << 2 & 0x30) |
-                                               (b << 6 & 0xC0));
+      c.pixels[size_t(i)] =
+          bpp == 4 ? uint8_t(b >> 4 | b << 4)
+                   : uint8_t((b >> 6 & 3) | (b >> 2 & 0xC) | (b << 2 & 0x30) | (b << 6 & 0xC0));
     }
   }
   s_.SkipTo('{');
@@ -503,12 +506,5 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadC(const std::string &text) {
 }
 
 std::unique_ptr<FONT_CONTEXT> FONT_ReadCFile(const std::string &path) {
-  std::string data, error;
-  if (!hostlib::ReadFile(path, data, error)) {
-    FONT_ShowError("Could not open file!");
-    return nullptr;
-  }
-  std::unique_ptr<FONT_CONTEXT> font = FONT_ReadC(data);
-  if (font) font->fileName = path.substr(0, FONT_MAX_FILENAME);
-  return font;
+  return FONT_ReadFontFile(path, FONT_ReadC);
 }

@@ -1,5 +1,7 @@
 // Pieces shared by the font writers: ranges, the font name, row packing, the save entry.
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <cstring>
@@ -10,18 +12,37 @@
 const char *const FONT_ProductTitle = "Zanto Glyphshaper (ZP)";
 const char *const FONT_ProductVersion = "5.40";
 
+// SOURCE_DATE_EPOCH (seconds since 1970, UTC) when it is set to a plain number, so that
+// two builds of the same inputs write the same banner; a malformed value is ignored.
+static bool SourceDateEpoch(std::tm *tm) {
+  const char *s = std::getenv("SOURCE_DATE_EPOCH");
+  if (!s || !*s) return false;
+  char *end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(s, &end, 10);
+  if (errno || *end || v < 0) return false;
+  std::time_t t = static_cast<std::time_t>(v);
+  return gmtime_r(&t, tm) != nullptr;
+}
+
 FONT_WRITER_STAMPS FONT_GetDefaultStamps() {
   FONT_WRITER_STAMPS stamps;
-  // __DATE__ is "Mmm dd yyyy" with a space-padded day.
-  char date[] = __DATE__;
-  char build[64];
-  std::snprintf(build, sizeof build, "%.3s %.2s %.4s, %s", date, date + 4, date + 7, __TIME__);
-  stamps.build = build;
   static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::time_t t = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  bool fixed = SourceDateEpoch(&tm);
+  char build[64];
+  if (fixed) {
+    std::snprintf(build, sizeof build, "%s %2d %04d, %02d:%02d:%02d", kMonths[tm.tm_mon % 12],
+                  tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  } else {
+    // __DATE__ is "Mmm dd yyyy" with a space-padded day.
+    char date[] = __DATE__;
+    std::snprintf(build, sizeof build, "%.3s %.2s %.4s, %s", date, date + 4, date + 7, __TIME__);
+    std::time_t t = std::time(nullptr);
+    localtime_r(&t, &tm);
+  }
+  stamps.build = build;
   char now[64];
   std::snprintf(now, sizeof now, "%s %02d %04d at %02d:%02d:%02d", kMonths[tm.tm_mon % 12],
                 tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -108,6 +129,18 @@ void FONT_PackRow(const FONT_CONTEXT *font, uint16_t code, int y, int magX, int 
     int bit = x * bpp;
     bytes[bit / 8] |= uint8_t(v << (8 - bpp - bit % 8));
   }
+}
+
+std::unique_ptr<FONT_CONTEXT> FONT_ReadFontFile(
+    const std::string &path, std::unique_ptr<FONT_CONTEXT> (*parse)(const std::string &text)) {
+  std::string data, error;
+  if (!hostlib::ReadFile(path, data, error)) {
+    FONT_ShowError("Could not open file!");
+    return nullptr;
+  }
+  std::unique_ptr<FONT_CONTEXT> font = parse(data);
+  if (font) font->fileName = path.substr(0, FONT_MAX_FILENAME);
+  return font;
 }
 
 bool FONT_SaveFont(FONT_CONTEXT *font, const std::string &path, int format,

@@ -81,6 +81,13 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadXBFFile(const std::string &path,
                                                const FONT_XBF_READ_OPTIONS &options,
                                                int *askedType = nullptr);
 
+// ---- reading ----
+
+// Reads a whole font file and parses it with `parse`; "Could not open file!" when it cannot
+// be read. The font's file name becomes `path`.
+std::unique_ptr<FONT_CONTEXT> FONT_ReadFontFile(
+    const std::string &path, std::unique_ptr<FONT_CONTEXT> (*parse)(const std::string &text));
+
 // ---- C reading ----
 
 // Reads the text of a C font file; returns nullptr after reporting the reason (with its

@@ -2,10 +2,9 @@
 // types that have it) XBF, and its own C output must read back.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include "font_formats.h"
+#include "fuzz_font_check.h"
 
 namespace {
 
@@ -20,10 +19,6 @@ int FuzzCFontOne(const uint8_t *pData, size_t NumBytes) {
       FONT_ReadC(std::string(reinterpret_cast<const char *>(pData), NumBytes));
   if (!font) return 0;
   FONT_PrepareSave(font.get());
-  int total = 0;
-  FONT_GetRanges(font.get(), &total);
-  if (total == 0) return 0;
-  const FONT_WRITER_STAMPS stamps = {"Dec 12 2026, 10:46:00", "Dec 12 2026 at 10:46:00"};
   {
     hostlib::TextOut out;
     FONT_WriteSIF(font.get(), {}, out);
@@ -32,9 +27,7 @@ int FuzzCFontOne(const uint8_t *pData, size_t NumBytes) {
     hostlib::TextOut out;
     FONT_WriteXBF(font.get(), {}, out);
   }
-  hostlib::TextOut out;
-  if (FONT_WriteC(font.get(), "fuzz.c", {}, stamps, out) != 0) std::abort();
-  if (!FONT_ReadC(out.String())) std::abort();  // our own output must read back
+  FuzzCheckCReadsBack(font.get());
   return 0;
 }
 

@@ -27,6 +27,7 @@
 #include FT_SYNTHESIS_H
 #include FT_BITMAP_H
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -628,6 +629,43 @@ std::unique_ptr<FONT_CONTEXT> CreateWith(std::unique_ptr<FtSource> src, const FO
 }  // namespace
 
 bool FONT_FaceExists(const char *family) { return FindFace(family, 400, false, nullptr); }
+
+bool FONT_SplitFontFileName(const std::string &name, std::string *path, int *faceIndex) {
+  std::string file = name;
+  int index = 0;
+  size_t colon = name.find_last_of(':');
+  if (colon != std::string::npos && colon + 1 < name.size() && colon + 6 >= name.size() &&
+      name.find_first_not_of("0123456789", colon + 1) == std::string::npos &&
+      name.find('/', colon) == std::string::npos) {
+    file = name.substr(0, colon);
+    index = std::atoi(name.c_str() + colon + 1);
+  }
+  std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
+  for (char &ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  bool named = ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".otc" || ext == ".bdf";
+  if (!named && file.find('/') == std::string::npos) return false;
+  *path = file;
+  *faceIndex = index;
+  return true;
+}
+
+bool FONT_FamilyOfFile(const std::string &path, int faceIndex, std::string *family,
+                       std::string *error) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  FT_Error e = FT_Init_FreeType(&library);
+  if (!e) e = FT_New_Face(library, path.c_str(), faceIndex, &face);
+  if (e) {
+    *error = "The font file " + path + " cannot be read (" + FtErrorText(e) + ").";
+  } else if (!face->family_name || !*face->family_name) {
+    *error = "The font file " + path + " names no font family.";
+  } else {
+    *family = face->family_name;
+  }
+  if (face) FT_Done_Face(face);
+  if (library) FT_Done_FreeType(library);
+  return error->empty();
+}
 
 std::unique_ptr<FONT_CONTEXT> FONT_Create(const FONT_LOGFONT &logFont, int type, int encoding,
                                           int method) {

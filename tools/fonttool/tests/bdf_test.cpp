@@ -92,20 +92,6 @@ std::string Expected(const std::map<int, Glyph> &glyphs) {
   return out;
 }
 
-std::string RunCommand(const std::string &cmd, int *status) {
-  std::string out;
-  FILE *p = popen(cmd.c_str(), "r");
-  if (!p) {
-    *status = -1;
-    return out;
-  }
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = pclose(p);
-  return out;
-}
-
 void FindBdf(const std::string &dir, std::vector<std::string> *files) {
   DIR *d = opendir(dir.c_str());
   if (!d) return;

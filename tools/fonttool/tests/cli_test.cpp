@@ -100,6 +100,9 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       {"negative enable", {"old.c", "-enable-5-7F,1"}, "", 1, "", "CMDLINE_GetHexValue: Negative values are not allowed\n", "", "", {}, {}, false},
       {"save pattern", {"old.c", "-savepatternp.txt", "-exit"}, "", 0, "", "", "", "", {"p.txt"}, {}, false},
       {"read pattern", {"-exit", "bdf.c", "-readpatternp.txt"}, "", 1, "", "", "are not part of the current font:\r\n\r\n0042", "", {}, {}, false},
+      {"character edits, pixels, toggling", {"t.bdf", "-charedit41,INSERT_LEFT,2", "-pixel41,0,0,1", "-toggle41", "-toggle41", "-saveasce.c,C", "-exit"}, "", 0, "", "", "", "", {"ce.c"}, {}, false},
+      {"unknown character operation", {"t.bdf", "-charedit41,FLIP"}, "", 1, "", "Illegal option: FLIP\n", "", "", {}, {}, false},
+      {"pixel outside the character", {"t.bdf", "-pixel41,9,0,1"}, "", 1, "", "The pixel or its value lies outside the character or the font type\n", "", "", {}, {}, false},
       {"help names BDF", {"-?"}, "", 0, "('C', 'XBF' or 'BDF') is loaded first", "", "", "", {}, {}, false},
 
       {"full job", {kCreate, none, enable, "-saveasout.c,C", "-saveasout.sif,SIF", "-saveasout.xbf,XBF", "-exit"}, "", 0, "", "", "", "", {"out.c", "out.sif", "out.xbf"}, {}, true},
@@ -181,6 +184,13 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
     // No temporary files are left behind.
     EXPECT_NE(std::system(("ls -a " + Quote(dir) + " | grep -q '\\.tmp'").c_str()), 0);
   }
+  // The typed edits reach the C banner's edit log.
+  std::string ce = ReadAll(dir + "/ce.c");
+  for (const char *line : {"* Edit/Insert/Left      at character 0x41 (65)",
+                           "* Pixel index of character 0x41 (65) at 0/0 set to 1",
+                           "* Character disabled:  0x41 (65)", "* Character enabled:   0x41 (65)"})
+    EXPECT_NE(ce.find(line), std::string::npos) << line;
+  EXPECT_NE(ce.find("GUI_Fontce_0041[  4] = {"), std::string::npos);  // 5 wide, 4 rows
   if (!haveFont) {
     RemoveDir(dir);
     GTEST_SKIP() << "DejaVu Sans is not installed: font cases skipped";
@@ -190,6 +200,30 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
   std::string errFile = ReadAll(dir + "/Glyphmold.err");
   EXPECT_EQ(errFile.substr(0, 5), "\r\n* 2");
   EXPECT_EQ(errFile.substr(errFile.size() - 12), "No font data");
+  if (!HasFailure()) RemoveDir(dir);
+}
+
+// With SOURCE_DATE_EPOCH the banner's build stamp is that moment in UTC, so two runs a
+// second apart write the same file; a malformed value falls back to the clock.
+TEST(CommandLine, SourceDateEpochMakesTheBannerReproducible) {
+  if (DejaVuPath().empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  std::string dir = MakeTempDir("epoch");
+  ASSERT_FALSE(dir.empty());
+  const std::vector<std::string> job = {kCreate, "-enable0-FFFF,0", "-enable41-43,1",
+                                        "-saveasa.c,C", "-exit"};
+  ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1700000000", 1), 0);
+  ASSERT_EQ(RunTool(dir, job, "").code, 0);
+  std::string first = ReadAll(dir + "/a.c");
+  std::system("sleep 1.1");
+  ASSERT_EQ(RunTool(dir, job, "").code, 0);
+  std::string second = ReadAll(dir + "/a.c");
+  ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "17000x", 1), 0);
+  ASSERT_EQ(RunTool(dir, job, "").code, 0);
+  std::string malformed = ReadAll(dir + "/a.c");
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_NE(first.find("*        Compiled Nov 14 2023, 22:13:20"), std::string::npos) << first;
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(malformed.find("Nov 14 2023"), std::string::npos);
   if (!HasFailure()) RemoveDir(dir);
 }
 
@@ -224,5 +258,57 @@ TEST(CommandLine, DamagedInstalledFont) {
     setenv("FONTCONFIG_FILE", saved.c_str(), 1);
   else
     unsetenv("FONTCONFIG_FILE");
+  if (!HasFailure()) RemoveDir(dir);
+}
+
+// "create" with a font file instead of an installed family: the same bytes as the family
+// in every output format, a face index after a colon, and clear messages for files that
+// cannot serve.
+TEST(CommandLine, CreateFromFontFile) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  std::string dir = MakeTempDir("fromfile");
+  ASSERT_FALSE(dir.empty());
+  auto job = [&](const std::string &face, const std::string &rest) {
+    return std::vector<std::string>{
+        "-create" + face + rest, "-enable0-FFFF,0",  "-enable20-7E,1", "-enableC4-C5,1",
+        "-saveasf.c,C",          "-saveasf.xbf,XBF", "-exit"};
+  };
+  // The family's bold is a file of its own; the style asks for no synthesis there.
+  std::string bold = path.substr(0, path.size() - 4) + "-Bold.ttf";
+  const struct {
+    std::string file, rest;
+  } pairs[] = {{path, ",REGULAR,16,EXT_AA4,UC16"},
+               {path + ":0", ",REGULAR,13,STD,UC16"},
+               {bold, ",BOLD,13,EXT,UC16"}};
+  for (const auto &p : pairs) {
+    SCOPED_TRACE(p.file + p.rest);
+    ASSERT_EQ(RunTool(dir, job("DejaVu Sans", p.rest), "").code, 0);
+    std::string c = ReadAll(dir + "/f.c"), xbf = ReadAll(dir + "/f.xbf");
+    Result r = RunTool(dir, job(p.file, p.rest), "");
+    ASSERT_EQ(r.code, 0) << r.err << ReadAll(dir + "/Glyphmold.err");
+    EXPECT_TRUE(ReadAll(dir + "/f.c") == c);
+    EXPECT_TRUE(ReadAll(dir + "/f.xbf") == xbf);
+    EXPECT_NE(c.find("* Font:        DejaVu Sans"), std::string::npos);
+  }
+  struct Bad {
+    std::string face, message;
+  } bad[] = {
+      {dir + "/missing.ttf", "The font file " + dir + "/missing.ttf cannot be read"},
+      {path + ":7", "The font file " + path + " cannot be read"},
+      {dir + "/f.c", "cannot be read"},  // a path, but no font
+      {dir + "/font.bdf", "Fonts can be created from TrueType and OpenType files only"},
+  };
+  for (const Bad &b : bad) {
+    SCOPED_TRACE(b.face);
+    std::remove((dir + "/f.c").c_str());
+    WriteAll(dir + "/f.c", "not a font");
+    Result r = RunTool(dir, job(b.face, ",REGULAR,16,EXT,UC16"), "");
+    EXPECT_EQ(r.code, 1);
+    std::string err = ReadAll(dir + "/Glyphmold.err");
+    EXPECT_NE(err.find(b.message), std::string::npos) << err;
+    EXPECT_EQ(ReadAll(dir + "/f.c"), "not a font");
+    std::remove((dir + "/Glyphmold.err").c_str());
+  }
   if (!HasFailure()) RemoveDir(dir);
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "font_edit.h"
 #include "font_formats.h"
 #include "font_render.h"
 #include "hostlib/parallel.h"
@@ -509,4 +510,22 @@ TEST(Rasteriser, DamagedFontFilesEndInAMessage) {
   EXPECT_EQ(ReadAll(dir + "/x.c"), "");
   FONT_SetErrorHook(nullptr);
   RemoveDir(dir);
+}
+
+// "Font height Delete top" draws the characters that are not drawn yet before it moves
+// them, or their drawing would overwrite the move later.
+TEST(Rasteriser, FontHeightDeleteTopMovesUndrawnCharacters) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  auto font = FONT_CreateFromFile(path, 0, LogFont(16), FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS);
+  auto fresh = FONT_CreateFromFile(path, 0, LogFont(16), FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS);
+  ASSERT_TRUE(font && fresh);
+  ASSERT_FALSE(font->chars[0x42].rendered);
+  FONT_Edit(font.get(), FONT_EDIT_HEIGHT_DELETE_TOP);
+  FONT_PrepareSave(font.get());
+  for (uint16_t code : {uint16_t('B'), uint16_t('g'), uint16_t(0x416)}) {
+    FONT_RenderChar(fresh.get(), code);
+    EXPECT_EQ(font->chars[code].yTop, fresh->chars[code].yTop + 1) << code;
+  }
+  EXPECT_EQ(font->height, fresh->height - 1);
 }

@@ -112,6 +112,20 @@ void RemoveDir(const std::string &dir) {
   if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+std::string RunCommand(const std::string &cmd, int *status) {
+  std::string out;
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) {
+    *status = -1;
+    return out;
+  }
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = pclose(p);
+  return out;
+}
+
 bool FindTable(const std::string &ttf, const char *tag, size_t *offset, size_t *length) {
   auto u16 = [&](size_t at) { return unsigned(uint8_t(ttf[at])) << 8 | uint8_t(ttf[at + 1]); };
   auto u32 = [&](size_t at) { return size_t(u16(at)) << 16 | u16(at + 2); };

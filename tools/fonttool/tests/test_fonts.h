@@ -21,6 +21,8 @@ std::unique_ptr<FONT_CONTEXT> MakeSolidFont(int height, int width, const std::ve
 std::string DejaVuPath();
 
 std::string ReadAll(const std::string &path);
+// Runs a shell command; its standard output, and the exit status in `status`.
+std::string RunCommand(const std::string &cmd, int *status);
 void WriteAll(const std::string &path, const std::string &data);
 
 // A fresh empty folder under the test's temporary directory.

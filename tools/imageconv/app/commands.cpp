@@ -16,6 +16,7 @@
 #include "palette_file.h"
 #include "pixmold_menu.h"
 #include "pixmold_host.h"
+#include "preview_command.h"
 #include "report.h"
 
 namespace {
@@ -370,6 +371,9 @@ void Pixmold_ExecCommand(int id) {
     case ID_FILE_CURSOR:
     case ID_FILE_SAVEPALETTE:
       FileCommand(id);
+      break;
+    case ID_FILE_PREVIEW:
+      Preview_Batch();
       break;
     case ID_FILE_EXIT:
       // A queued exit ends the program once the queue has run, not in its middle.
