@@ -32,6 +32,11 @@ typedef struct {
 } GUI_RECT;
 typedef GUI_RECT LCD_RECT;
 
+/* A point of 16-bit coordinates. */
+typedef struct {
+  I16 x, y;
+} GUI_POINT;
+
 /* Milliseconds of the core's clock. */
 typedef int GUI_TIMER_TIME;
 

@@ -10,6 +10,7 @@ static int _LockDepth;
 static int _AllocLockDepth;
 static int _LockCount;
 static int _ColorARGB;
+static int _StrictLock;
 
 static GUI_TIMER_TIME _Now;
 static void (*_pfDelayHook)(GUI_TIMER_TIME);
@@ -29,6 +30,7 @@ void SIM__ResetBase(void) {
   _AllocLockDepth = 0;
   _LockCount = 0;
   _ColorARGB = 0;
+  _StrictLock = 0;
   _Now = 0;
   _pfDelayHook = NULL;
   _NumDelays = 0;
@@ -47,6 +49,9 @@ void SIM_Reset(void) {
   SIM__ResetDraw();
   SIM__ResetColorConv();
   SIM__ResetInput();
+  SIM__ResetWM();
+  SIM__ResetTimers();
+  SIM__ResetAlphaBuffer();
   SIM__ResetBase();
 }
 
@@ -103,6 +108,14 @@ void GUI_ALLOC_Unlock(void) {
 }
 
 int SIM_LockDepth(void) { return _LockDepth; }
+
+void SIM_SetStrictLock(int OnOff) { _StrictLock = OnOff != 0; }
+
+void SIM__CheckLock(void) {
+  if (_StrictLock && _LockDepth <= 0) {
+    SIM_Fatal("strict lock mode: window manager or drawing call without the GUI lock");
+  }
+}
 int SIM_AllocLockDepth(void) { return _AllocLockDepth; }
 int SIM_LockCount(void) { return _LockCount; }
 

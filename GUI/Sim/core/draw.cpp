@@ -51,6 +51,7 @@ void SIM__UpdateContext(void) {
       GUI_pContext->xOff = GUI_pContext->yOff = 0;
     }
   }
+  SIM__WMApplyClip();
 }
 
 /*---- Colours ----*/
@@ -69,8 +70,8 @@ static void _SetBkColor(LCD_COLOR Color) {
 
 void LCD_SetColor(LCD_COLOR Color) { _SetColor(SIM__ColorIn(Color)); }
 void LCD_SetBkColor(LCD_COLOR Color) { _SetBkColor(SIM__ColorIn(Color)); }
-void GUI_SetColor(GUI_COLOR Color) { _SetColor(SIM__ColorIn(Color)); }
-void GUI_SetBkColor(GUI_COLOR Color) { _SetBkColor(SIM__ColorIn(Color)); }
+void GUI_SetColor(GUI_COLOR Color) { SIM__CheckLock(); _SetColor(SIM__ColorIn(Color)); }
+void GUI_SetBkColor(GUI_COLOR Color) { SIM__CheckLock(); _SetBkColor(SIM__ColorIn(Color)); }
 GUI_COLOR GUI_GetColor(void) { return SIM__ColorOut(GUI_pContext->Color); }
 GUI_COLOR GUI_GetBkColor(void) { return SIM__ColorOut(GUI_pContext->BkColor); }
 void LCD_SetColorIndex(LCD_PIXELINDEX Index) { *GUI_pContext->LCD_pColorIndex = Index; }
@@ -166,11 +167,11 @@ void LCD_SetPixelIndex(int x, int y, LCD_PIXELINDEX Index) {
 #define OX GUI_pContext->xOff
 #define OY GUI_pContext->yOff
 
-void GUI_FillRect(int x0, int y0, int x1, int y1) { LCD_FillRect(x0 + OX, y0 + OY, x1 + OX, y1 + OY); }
+void GUI_FillRect(int x0, int y0, int x1, int y1) { SIM__CheckLock(); LCD_FillRect(x0 + OX, y0 + OY, x1 + OX, y1 + OY); }
 void GUI_FillRectEx(const GUI_RECT *r) { if (r) GUI_FillRect(r->x0, r->y0, r->x1, r->y1); }
-void GUI_DrawHLine(int y, int x0, int x1) { LCD_DrawHLine(x0 + OX, y + OY, x1 + OX); }
-void GUI_DrawVLine(int x, int y0, int y1) { LCD_DrawVLine(x + OX, y0 + OY, y1 + OY); }
-void GUI_DrawPixel(int x, int y) { LCD_DrawPixel(x + OX, y + OY); }
+void GUI_DrawHLine(int y, int x0, int x1) { SIM__CheckLock(); LCD_DrawHLine(x0 + OX, y + OY, x1 + OX); }
+void GUI_DrawVLine(int x, int y0, int y1) { SIM__CheckLock(); LCD_DrawVLine(x + OX, y0 + OY, y1 + OY); }
+void GUI_DrawPixel(int x, int y) { SIM__CheckLock(); LCD_DrawPixel(x + OX, y + OY); }
 LCD_PIXELINDEX GUI_GetPixelIndex(int x, int y) { return LCD_GetPixelIndex(x + OX, y + OY); }
 
 void GUI_DrawRect(int x0, int y0, int x1, int y1) {
@@ -200,6 +201,7 @@ void GUI_Clear(void) {
 }
 
 void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
+  SIM__CheckLock();
   GUI_DEVICE *pDevice = GUI__GetpDevice();
   if (!pBitmap || !pDevice || !pBitmap->pData) {
     return;
@@ -270,16 +272,5 @@ tLCD_SetPixelAA LCD__GetPfSetPixel(int BitsPerPixel) {
   case 4: return _SetPixelAA4;
   case 8: return _SetPixelAA8;
   default: return NULL;
-  }
-}
-
-/* Without windows the selected window is the device. */
-void WM_GetWindowRect(GUI_RECT *pRect) {
-  GUI_DEVICE *pDevice = GUI__GetpDevice();
-  if (!pRect) return;
-  if (pDevice) {
-    pDevice->pDeviceAPI->pfGetRect(pDevice, pRect);
-  } else {
-    pRect->x0 = pRect->y0 = pRect->x1 = pRect->y1 = 0;
   }
 }

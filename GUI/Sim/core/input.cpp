@@ -12,6 +12,7 @@ struct QueuedEvent {
 };
 constexpr int kQueueSize = 32;
 constexpr int kMaxPID = 256;
+constexpr int kPIDQueue = 64;
 }  // namespace
 
 static QueuedEvent _aQueue[kQueueSize];
@@ -22,6 +23,8 @@ static int _MTEnabled;
 static GUI_PID_STATE _PID;
 static GUI_PID_STATE _aPIDLog[kMaxPID];
 static int _NumPID;
+static GUI_PID_STATE _aPIDQueue[kPIDQueue];
+static int _PIDRead, _PIDCount;
 
 void SIM__ResetInput(void) {
   _Read = _Count = 0;
@@ -30,13 +33,32 @@ void SIM__ResetInput(void) {
   _MTEnabled = 0;
   memset(&_PID, 0, sizeof(_PID));
   _NumPID = 0;
+  _PIDRead = _PIDCount = 0;
 }
 
 void GUI_PID_StoreState(const GUI_PID_STATE *pState) {
   if (!pState) return;
   _PID = *pState;
   if (_NumPID < kMaxPID) _aPIDLog[_NumPID++] = *pState;
+  /* The window manager routes queued states; a full queue drops the oldest. */
+  if (_PIDCount == kPIDQueue) {
+    _PIDRead = (_PIDRead + 1) % kPIDQueue;
+    _PIDCount--;
+  }
+  _aPIDQueue[(_PIDRead + _PIDCount) % kPIDQueue] = *pState;
+  _PIDCount++;
 }
+
+int SIM__PIDDequeue(GUI_PID_STATE *pState) {
+  if (!_PIDCount) return 0;
+  *pState = _aPIDQueue[_PIDRead];
+  _PIDRead = (_PIDRead + 1) % kPIDQueue;
+  _PIDCount--;
+  return 1;
+}
+
+int SIM_PIDNumQueued(void) { return _PIDCount; }
+int SIM__MTEnabled(void) { return _MTEnabled; }
 
 void GUI_PID_GetCurrentState(GUI_PID_STATE *pState) {
   if (pState) *pState = _PID;

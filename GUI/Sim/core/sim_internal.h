@@ -15,8 +15,22 @@ void SIM__ResetMultibuf(void);
 void SIM__ResetFB(void);
 void SIM__ResetColorConv(void);
 void SIM__ResetInput(void);
+void SIM__ResetWM(void);
+void SIM__ResetTimers(void);
+void SIM__ResetAlphaBuffer(void);
 /* Recomputes the colour indices and the clip rectangle after the device changed. */
 void SIM__UpdateContext(void);
+
+/* Window manager part of the drawing context: the selected window's origin and clip
+   (window within its ancestors, paint area, user clip) applied to GUI_pContext after the
+   device's own clip was set. Does nothing while no window is selected. */
+void SIM__WMApplyClip(void);
+/* Strict lock mode: aborts when it is on and the GUI lock is not held. */
+void SIM__CheckLock(void);
+/* Pointer queue of GUI_PID_StoreState: takes the oldest state, 0 when empty. */
+int  SIM__PIDDequeue(GUI_PID_STATE *pState);
+/* Whether GUI_MTOUCH_Enable(1) is in force. */
+int  SIM__MTEnabled(void);
 
 /* Marks a block that the core keeps locked for its whole life (devices, memory device
    pixels), so it does not count as unbalanced. */

@@ -124,6 +124,18 @@ const GUI_PID_STATE *SIM_PIDGetState(int Index);
    Decline 1 makes GUI__ConvertColor2Index return 0 so callers take the bulk path. */
 void SIM_SetConvertDecline(int Decline);
 
+/*---- Window manager ----*/
+
+/* On: window-manager calls (except WM_Exec) and the drawing calls abort unless the
+   caller holds the GUI lock. Off by default. */
+void SIM_SetStrictLock(int OnOff);
+/* Live windows, the desktop included. */
+int  SIM_WMNumWindows(void);
+/* WM_SendMessage calls whose target was 0 or no window (since reset). */
+int  SIM_WMDroppedMessages(void);
+/* Pointer states queued for WM_Exec and not yet routed. */
+int  SIM_PIDNumQueued(void);
+
 /*---- Picture output (host builds only) ----*/
 
 /* Writes the layer's pixels (through its driver's colour conversion) or the memory
