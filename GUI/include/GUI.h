@@ -9,6 +9,8 @@
 #include "GUI_Bitmap.h"
 #include "GUI_Font.h"
 #include "LCD.h"
+#include "GUI_Text.h"
+#include "GUI_DrawObj.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -49,6 +49,8 @@ void SIM_Reset(void) {
   SIM__ResetDraw();
   SIM__ResetColorConv();
   SIM__ResetInput();
+  SIM__ResetText();
+  SIM__ResetMemdevWindow();
   SIM__ResetWM();
   SIM__ResetTimers();
   SIM__ResetAlphaBuffer();
@@ -145,6 +147,10 @@ GUI_TIMER_TIME GUI_GetTime(void) {
   if (++_NumPolls > _MaxPolls) {
     SIM_Fatal("watchdog: GUI_GetTime polled without GUI_X_Delay (runaway loop?)");
   }
+  return _Now;
+}
+
+GUI_TIMER_TIME SIM__Now(void) {
   return _Now;
 }
 

@@ -210,13 +210,6 @@ void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
   if (Bpp != 1 && Bpp != 2 && Bpp != 4 && Bpp != 8 && Bpp != 16 && Bpp != 32) {
     return;
   }
-  x0 += OX;
-  y0 += OY;
-  int x1 = x0 + pBitmap->XSize - 1, y1 = y0 + pBitmap->YSize - 1;
-  int cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
-  if (!_Clip(&cx0, &cy0, &cx1, &cy1)) {
-    return;
-  }
   LCD_PIXELINDEX aTrans[256];
   const LCD_PIXELINDEX *pTrans = NULL;
   U8 Mode = GUI_pContext->DrawMode;
@@ -233,13 +226,25 @@ void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
       GUI_pContext->DrawMode = (U8)(Mode | GUI_DRAWMODE_TRANS);
     }
   }
+  SIM__DrawBitmapDevice(x0 + OX, y0 + OY, pBitmap->XSize, pBitmap->YSize, Bpp,
+                        pBitmap->BytesPerLine, pBitmap->pData, pTrans);
+  GUI_pContext->DrawMode = Mode;
+}
+
+void SIM__DrawBitmapDevice(int x0, int y0, int xSize, int ySize, int Bpp, int BytesPerLine,
+                           const U8 *pData, const LCD_PIXELINDEX *pTrans) {
+  GUI_DEVICE *pDevice = GUI__GetpDevice();
+  int x1 = x0 + xSize - 1, y1 = y0 + ySize - 1;
+  int cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
+  if (!pDevice || xSize <= 0 || ySize <= 0 || !_Clip(&cx0, &cy0, &cx1, &cy1)) {
+    return;
+  }
   int SkipX = cx0 - x0;
   int BitOffset = SkipX * Bpp;
-  const U8 *p = pBitmap->pData + (long)(cy0 - y0) * pBitmap->BytesPerLine + BitOffset / 8;
+  const U8 *p = pData + (long)(cy0 - y0) * BytesPerLine + BitOffset / 8;
   int Diff = Bpp < 8 ? (BitOffset % 8) / Bpp : 0;
   pDevice->pDeviceAPI->pfDrawBitmap(pDevice, cx0 - Diff, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1, Bpp,
-                                    pBitmap->BytesPerLine, p, Diff, pTrans);
-  GUI_pContext->DrawMode = Mode;
+                                    BytesPerLine, p, Diff, pTrans);
 }
 
 /*---- Anti-aliased pixels and the text rectangle ----*/

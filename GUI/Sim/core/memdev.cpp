@@ -210,3 +210,14 @@ void *GUI_MEMDEV_GetDataPtr(GUI_MEMDEV_Handle hMem) {
   _Unlock(&m);
   return p;
 }
+
+PixStore *SIM__MemdevStore(GUI_MEMDEV_Handle hMem, const LCD_API_COLOR_CONV **ppConv) {
+  if (!hMem) {
+    return NULL;
+  }
+  MemDev *m = _Lock(hMem);
+  PixStore *s = &m->Store; /* stays put: the block is locked for the device's life */
+  if (ppConv) *ppConv = m->pDevice->pColorConvAPI;
+  _Unlock(&m);
+  return s;
+}

@@ -74,4 +74,8 @@ inline void PixDrawBitmap(PixStore *s, int x0, int y0, int xSize, int ySize, int
   }
 }
 
+/* The pixels and colour conversion of a memory device (NULL for 0); valid while the
+   device lives. */
+PixStore *SIM__MemdevStore(GUI_MEMDEV_Handle hMem, const LCD_API_COLOR_CONV **ppConv);
+
 #endif /* SIM_PIXSTORE_H */

@@ -15,9 +15,17 @@ void SIM__ResetMultibuf(void);
 void SIM__ResetFB(void);
 void SIM__ResetColorConv(void);
 void SIM__ResetInput(void);
+void SIM__ResetText(void);
+void SIM__ResetMemdevWindow(void);
 void SIM__ResetWM(void);
 void SIM__ResetTimers(void);
 void SIM__ResetAlphaBuffer(void);
+/* The virtual time without counting a poll (logs). */
+GUI_TIMER_TIME SIM__Now(void);
+/* Bitmap in device coordinates, clipped to the context's clip rectangle, in the current
+   draw mode (the device's pfDrawBitmap convention for the rest). */
+void SIM__DrawBitmapDevice(int x0, int y0, int xSize, int ySize, int Bpp, int BytesPerLine,
+                           const U8 *pData, const LCD_PIXELINDEX *pTrans);
 /* Recomputes the colour indices and the clip rectangle after the device changed. */
 void SIM__UpdateContext(void);
 

@@ -9,6 +9,7 @@
  */
 #include <string.h>
 
+#include "GUI_MemDevWin.h"
 #include "wm_internal.h"
 
 static const U32 kMagic = 0x574D4F42u;
@@ -287,6 +288,7 @@ void WM_DeleteWindow(WM_HWIN hWin) {
   WM__ForgetWindowInput(hWin);
   WM__ForgetWindowPaint(hWin);
   _ClearCriticalHandles(hWin);
+  GUI_MEMDEV_Delete(GUI_MEMDEV_GetWindowDevice(hWin)); /* its static device goes with it */
   GUI_RECT r;
   WM_HWIN hParent;
   U32 Status;

@@ -124,6 +124,33 @@ const GUI_PID_STATE *SIM_PIDGetState(int Index);
    Decline 1 makes GUI__ConvertColor2Index return 0 so callers take the bulk path. */
 void SIM_SetConvertDecline(int Decline);
 
+/*---- Log of the window memory device operations ----
+   Every GUI_MEMDEV_Write, GUI_MEMDEV_WriteAt, GUI_MEMDEV__Rotate and
+   GUI_MEMDEV__FadeDeviceEx since reset (the first SIM_MEMDEV_LOG_MAX), with the virtual
+   time of the call. */
+
+typedef enum { SIM_MEMDEV_WRITE, SIM_MEMDEV_WRITEAT, SIM_MEMDEV_ROTATE, SIM_MEMDEV_FADE } SIM_MEMDEV_OP;
+
+typedef struct {
+  SIM_MEMDEV_OP Op;
+  GUI_TIMER_TIME Time;
+  GUI_MEMDEV_Handle hSrc;  /* written, turned or faded-in device */
+  int xSizeSrc, ySizeSrc;  /* its size */
+  GUI_MEMDEV_Handle hDst;  /* ROTATE, FADE: destination (0 for WRITE: the current one) */
+  GUI_MEMDEV_Handle hBk;   /* FADE: background */
+  GUI_MEMDEV_Handle hSelected; /* WRITE, WRITEAT: memory device selected at the call */
+  int x, y;                /* WRITEAT, ROTATE, FADE: the position argument */
+  int a, Mag;              /* ROTATE */
+  U32 Mask;                /* ROTATE */
+  int Intens;              /* FADE */
+  GUI_RECT Clip;           /* the context's clip rectangle at the call */
+} SIM_MEMDEV_CALL;
+
+#define SIM_MEMDEV_LOG_MAX 2048
+int SIM_MemdevLogGetNum(void);
+const SIM_MEMDEV_CALL *SIM_MemdevLogGet(int Index);
+void SIM_MemdevLogClear(void);
+
 /*---- Window manager ----*/
 
 /* On: window-manager calls (except WM_Exec) and the drawing calls abort unless the
