@@ -350,7 +350,7 @@ void SWIPELIST__CalcVisibleItems(SWIPELIST_Handle hObj) {
   }
   I32 s = Obj.ScrollPos;
   SWIPELIST_ITEM It;
-  int &f = Obj.FirstVisible, &l = Obj.LastVisible;
+  I32 &f = Obj.FirstVisible, &l = Obj.LastVisible;
   f = _Clamp(f, 0, n - 1);
   if (l > n - 1) l = n - 1;
   while (f < n - 1 && SWIPELIST__GetItem(Obj.hItemArray, static_cast<unsigned>(f), &It) && s + _ItemEnd(&It) - 1 < 0) {

@@ -40,6 +40,10 @@ typedef struct {
   U32 UserData;
 } SWIPELIST_ITEM;
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* Locked object (NULL for 0 or a dead handle); unlock with GUI_ALLOC_UnlockH. */
 SWIPELIST_OBJ *SWIPELIST__LockH(SWIPELIST_Handle hObj);
 /* Copies of records: 0 when the index is out of range. */
@@ -54,5 +58,9 @@ void SWIPELIST__InvalidateItem(SWIPELIST_Handle hObj, int Index);
 void SWIPELIST__FreeItem(SWIPELIST_ITEM *pItem);
 /* Builds a rectangle from 32-bit values clamped to [-1, limit] so it fits 16 bits. */
 void SWIPELIST__SetRect(GUI_RECT *pRect, I32 x0, I32 y0, I32 x1, I32 y1);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif /* SWIPELIST_PRIVATE_H */
