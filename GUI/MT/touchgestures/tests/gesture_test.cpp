@@ -357,14 +357,17 @@ TEST_F(Gesture, WindowDeletedMidZoom) {
     int Live = SIM_AllocLive();
     static WM_HWIN hZ;
     static GUI_HMEM hRecord;
+    static void *pRecord;  // locked while the window lives, like a widget's own data
     static int DeleteInside;
     DeleteInside = Inside;
     hZ = GS_Window(130, 130, 60, 60, 0, WM_CF_GESTURE | WM_CF_ZOOM);
     hRecord = GUI_ALLOC_AllocZero(sizeof(WM_ZOOM_INFO));
     GS_pfAnswer = [](WM_MESSAGE *pMsg, WM_GESTURE_INFO *p) {
       if (p->Flags & WM_GF_BEGIN) {
-        p->pZoomInfo = static_cast<WM_ZOOM_INFO *>(GUI_ALLOC_LockH(hRecord));
+        pRecord = GUI_ALLOC_LockH(hRecord);
+        p->pZoomInfo = static_cast<WM_ZOOM_INFO *>(pRecord);
       } else if (DeleteInside && p->Factor > 80000) {
+        GUI_ALLOC_UnlockH(&pRecord);
         GUI_ALLOC_Free(hRecord);  // the window's data goes with it
         WM_DeleteWindow(pMsg->hWin);
       }
@@ -373,6 +376,7 @@ TEST_F(Gesture, WindowDeletedMidZoom) {
     GS_Touch2(140, 150, 1, GS_MOVE, 180, 150, 2, GS_DOWN);
     GS_Touch2(138, 150, 1, GS_MOVE, 182, 150, 2, GS_MOVE);  // F = 1.1
     if (!Inside) {
+      GUI_ALLOC_UnlockH(&pRecord);
       GUI_ALLOC_Free(hRecord);
       WM_DeleteWindow(hZ);
     }
