@@ -11,7 +11,6 @@
 
 #include "GUI_MEMDEV_WinAnim.h"
 
-#define STATUS_STATIC_MEMDEV 0x10000u
 #define ROTATE_ALPHA_MASK    0xFF000000u
 #define MAX_ANGLE            2147483 /* degrees whose thousandths fit 32 bits */
 
@@ -89,15 +88,8 @@ void GUI_MEMDEV__UndoClipBK(const GUI_MEMDEV_CLIPBK *pContext) {
 
 void GUI_MEMDEV__RemoveStaticDevice(WM_HWIN hWin) {
   if (!hWin) return;
-  WM_Obj *pWin = static_cast<WM_Obj *>(GUI_ALLOC_LockH(hWin));
-  GUI_MEMDEV_Handle hMem = 0;
-  if (pWin->Status & STATUS_STATIC_MEMDEV) {
-    hMem = pWin->hMemStatic;
-    pWin->hMemStatic = 0;
-    pWin->Status &= ~STATUS_STATIC_MEMDEV;
-  }
-  GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&pWin));
-  GUI_MEMDEV_Delete(hMem);
+  /* Taking the device clears the window's handle and static-device bit. */
+  GUI_MEMDEV_Delete(GUI_MEMDEV_GetWindowDevice(hWin));
   for (WM_HWIN hChild = WM_GetFirstChild(hWin); hChild; hChild = WM_GetNextSibling(hChild)) {
     GUI_MEMDEV__RemoveStaticDevice(hChild);
   }

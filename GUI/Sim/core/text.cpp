@@ -15,6 +15,7 @@ static int _TextAlign;
 void SIM__ResetText(void) {
   _DispPosX = _DispPosY = _LBorder = 0;
   _TextAlign = 0;
+  memset(&GUI_RectDispString, 0, sizeof(GUI_RectDispString));
 }
 
 static const GUI_FONT *_Font(void) {
@@ -204,7 +205,7 @@ static void _DispInRect(const char *s, const GUI_RECT *pRect, int Align, int Wra
   GUI_RECT SaveClip = GUI_pContext->ClipRect;
   GUI_RECT Screen = r;
   GUI_MoveRect(&Screen, GUI_pContext->xOff, GUI_pContext->yOff);
-  GUI_RectDispString = Screen;
+  GUI_RectDispString = r; /* relative to the window, like the positions laid out in it */
   GUI__IntersectRect(&GUI_pContext->ClipRect, &Screen);
   for (const char *p = s; p - s < MaxBytes && _GetLine(pFont, p, xSize, WrapMode, &l);
        p += l.NextBytes) {

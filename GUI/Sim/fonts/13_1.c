@@ -14,7 +14,7 @@
 *                                                                    *
 **********************************************************************
 *                                                                    *
-* Source file: /work/wt-text/build/default/GUI/Sim/fonts/13_1.c      *
+* Source file: 13_1.c                                                *
 * Font:        DejaVu Sans                                           *
 * Height:      13                                                    *
 *                                                                    *

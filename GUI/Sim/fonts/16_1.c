@@ -14,7 +14,7 @@
 *                                                                    *
 **********************************************************************
 *                                                                    *
-* Source file: /work/wt-text/build/default/GUI/Sim/fonts/16_1.c      *
+* Source file: 16_1.c                                                *
 * Font:        DejaVu Sans                                           *
 * Height:      16                                                    *
 *                                                                    *

@@ -14,7 +14,7 @@
 *                                                                    *
 **********************************************************************
 *                                                                    *
-* Source file: /work/wt-text/build/default/GUI/Sim/fonts/16_EXTAA4.c *
+* Source file: 16_EXTAA4.c                                           *
 * Font:        DejaVu Sans                                           *
 * Height:      16                                                    *
 *                                                                    *

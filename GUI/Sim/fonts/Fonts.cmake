@@ -68,7 +68,7 @@ function(sim_add_fonts target specs)
         COMMAND ${CMAKE_COMMAND} -E env "GLYPHMOLD_SETTINGS=${dir}/glyphmold.ini"
                 "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp"
                 $<TARGET_FILE:glyphmold> "-create${args}" ${enable}
-                "-saveas${out},C" -exit
+                "-saveas${name}.c,C" -exit
         WORKING_DIRECTORY "${dir}"
         DEPENDS glyphmold "${CMAKE_CURRENT_SOURCE_DIR}/fonts/Fonts.cmake"
         COMMENT "glyphmold: GUI_Font${name}"

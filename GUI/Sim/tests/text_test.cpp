@@ -418,7 +418,7 @@ TEST_F(Text, InRectClipsAndMeasures) {
   for (int y = 30; y <= 40; ++y)
     for (int x = 30; x <= 60; ++x) want.Set(x, y, full.Get(x, y));
   EXPECT_EQ(Compare(want), 0);
-  EXPECT_EQ(GUI_RectDispString.x0, 30);
+  EXPECT_EQ(GUI_RectDispString.x0, 30);  // window coordinates (no window: the screen)
   EXPECT_EQ(GUI_RectDispString.y1, 40);
   GUI_RECT e;
   GUI_GetTextExtend(&e, "ab\nWWW", 100);
@@ -426,6 +426,31 @@ TEST_F(Text, InRectClipsAndMeasures) {
   EXPECT_EQ(e.y1, 2 * f->height - 1);
   EXPECT_EQ(GUI_GetLineDistX("abcdef", 2), Width(f, Codes("ab")));
   EXPECT_EQ(GUI_GetStringDistX("ab\ncd"), Width(f, Codes("ab")));
+}
+
+TEST_F(Text, TextInAWindowIsOffsetAndClippedByIt) {
+  MODEL(f, "16_1");
+  static const char *const kText = "Window text";
+  WM_SetDesktopColor(kGround);
+  // Partly outside its window on the right: the window clips.
+  WM_HWIN h = WM_CreateWindowAsChild(
+      50, 40, 60, 30, 0, WM_CF_SHOW,
+      [](WM_MESSAGE *pMsg) {
+        if (pMsg->MsgId != WM_PAINT) return;
+        GUI_SetBkColor(kBk);
+        GUI_SetColor(kFg);
+        GUI_SetFont(&GUI_Font16_1);
+        GUI_DispStringAt(kText, 3, 5);
+        EXPECT_EQ(GUI_RectDispString.x0, 0);  // unchanged: no rectangle output here
+      },
+      0);
+  ASSERT_TRUE(h);
+  WM_Exec();
+  Picture full(W, H, kGround), want(W, H, kGround);
+  RefDraw(full, f, Codes(kText), 53, 45, kFg, kBk, false);
+  for (int y = 40; y < 70; ++y)
+    for (int x = 50; x < 110; ++x) want.Set(x, y, full.Get(x, y));
+  EXPECT_EQ(Compare(want), 0);
 }
 
 TEST_F(Text, FontSelectionAndMetrics) {
