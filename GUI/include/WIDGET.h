@@ -44,6 +44,28 @@ void WIDGET_SetFocusable(WM_HWIN hWin, int OnOff);
 int  WIDGET_GetState(WM_HWIN hWin);   /* 0 for a dead handle */
 void WIDGET_SetEffect(WM_HWIN hWin, const WIDGET_EFFECT *pEffect);
 
+/* Skin record of a widget type: paint (the whole widget) and create (called when a widget
+   is created with the skin as its type's default); the third entry stays NULL. */
+typedef struct WIDGET_SKIN {
+  void (*pfPaint)(WM_HWIN hObj);
+  void (*pfCreate)(WM_HWIN hObj);
+  const void *pReserved;
+} WIDGET_SKIN;
+
+/* Drawing in the widget's own orientation: for a widget with WIDGET_STATE_VERTICAL the own
+   x axis runs down the window and the own y axis from the right edge to the left (turned
+   by 90 degrees); otherwise own and window coordinates are the same. */
+/* Client rectangle minus the effect size, in own coordinates. */
+void WIDGET__GetClientRect(const WIDGET *pWidget, GUI_RECT *pRect);
+/* Window size along the own x and y axes. */
+int  WIDGET__GetXSize(const WIDGET *pWidget);
+int  WIDGET__GetYSize(const WIDGET *pWidget);
+/* Own coordinates to window coordinates (a copy for a horizontal widget). */
+void WIDGET__RotateRect90(const WIDGET *pWidget, GUI_RECT *pDest, const GUI_RECT *pSrc);
+void WIDGET__FillRectEx(const WIDGET *pWidget, const GUI_RECT *pRect);
+/* A line across the own x position x, from own y0 to y1. */
+void WIDGET__DrawVLine(const WIDGET *pWidget, int x, int y0, int y1);
+
 /* Dialog create-information record: one control of a dialog resource. */
 struct GUI_WIDGET_CREATE_INFO;
 typedef WM_HWIN GUI_WIDGET_CREATE_FUNC(const struct GUI_WIDGET_CREATE_INFO *pCreateInfo,

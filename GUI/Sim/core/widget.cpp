@@ -3,6 +3,7 @@
  * locking its window handle, since windows are blocks of the core's allocator.
  */
 #include "WIDGET.h"
+#include "GUI.h"
 #include "sim_internal.h"
 
 const WIDGET_EFFECT WIDGET_Effect_None = {0, NULL};
@@ -79,4 +80,47 @@ void WIDGET_SetEffect(WM_HWIN hWin, const WIDGET_EFFECT *pEffect) {
   p->pEffect = pEffect ? pEffect : &WIDGET_Effect_None;
   GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&p));
   WM_InvalidateWindow(hWin);
+}
+
+/*---- Own orientation ----*/
+
+static int _IsVertical(const WIDGET *pWidget) { return (pWidget->State & WIDGET_STATE_VERTICAL) != 0; }
+
+static int _WinSize(const WIDGET *pWidget, int Y) {
+  const GUI_RECT &r = pWidget->Win.Rect;
+  return Y ? r.y1 - r.y0 + 1 : r.x1 - r.x0 + 1;
+}
+
+int WIDGET__GetXSize(const WIDGET *pWidget) { return _WinSize(pWidget, _IsVertical(pWidget)); }
+int WIDGET__GetYSize(const WIDGET *pWidget) { return _WinSize(pWidget, !_IsVertical(pWidget)); }
+
+void WIDGET__GetClientRect(const WIDGET *pWidget, GUI_RECT *pRect) {
+  int e = pWidget->pEffect ? pWidget->pEffect->EffectSize : 0;
+  pRect->x0 = static_cast<I16>(e);
+  pRect->y0 = static_cast<I16>(e);
+  pRect->x1 = static_cast<I16>(WIDGET__GetXSize(pWidget) - 1 - e);
+  pRect->y1 = static_cast<I16>(WIDGET__GetYSize(pWidget) - 1 - e);
+}
+
+void WIDGET__RotateRect90(const WIDGET *pWidget, GUI_RECT *pDest, const GUI_RECT *pSrc) {
+  GUI_RECT r = *pSrc;
+  if (_IsVertical(pWidget)) {
+    int xMax = _WinSize(pWidget, 0) - 1;
+    r.x0 = static_cast<I16>(xMax - pSrc->y1);
+    r.x1 = static_cast<I16>(xMax - pSrc->y0);
+    r.y0 = pSrc->x0;
+    r.y1 = pSrc->x1;
+  }
+  *pDest = r;
+}
+
+void WIDGET__FillRectEx(const WIDGET *pWidget, const GUI_RECT *pRect) {
+  GUI_RECT r;
+  WIDGET__RotateRect90(pWidget, &r, pRect);
+  GUI_FillRectEx(&r);
+}
+
+void WIDGET__DrawVLine(const WIDGET *pWidget, int x, int y0, int y1) {
+  GUI_RECT r = {static_cast<I16>(x), static_cast<I16>(y0), static_cast<I16>(x), static_cast<I16>(y1)};
+  WIDGET__FillRectEx(pWidget, &r);
 }
