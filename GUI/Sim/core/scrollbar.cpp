@@ -139,3 +139,9 @@ int SCROLLBAR_GetValue(SCROLLBAR_Handle h) {
   UNLOCK(p);
   return v;
 }
+
+void SIM__ResetScrollbar(void) {
+  SCROLLBAR__pSkinDefault = &_SkinPlain;
+  SCROLLBAR__ThumbSizeMin = 4;
+  SCROLLBAR__DefaultWidth = 11;
+}

@@ -20,6 +20,10 @@ void SIM__ResetMemdevWindow(void);
 void SIM__ResetWM(void);
 void SIM__ResetTimers(void);
 void SIM__ResetAlphaBuffer(void);
+/* Default skins and sizes of the core widgets (scroll bar, slider, header). */
+void SIM__ResetScrollbar(void);
+void SIM__ResetSlider(void);
+void SIM__ResetHeader(void);
 /* The virtual time without counting a poll (logs). */
 GUI_TIMER_TIME SIM__Now(void);
 /* Bitmap in device coordinates, clipped to the context's clip rectangle, in the current

@@ -100,3 +100,5 @@ int SLIDER_GetValue(SLIDER_Handle h) {
   UNLOCK(p);
   return v;
 }
+
+void SIM__ResetSlider(void) { SLIDER__pSkinDefault = &_SkinPlain; }

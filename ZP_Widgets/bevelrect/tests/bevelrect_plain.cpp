@@ -35,6 +35,9 @@ int main(void) {
   }
   PT_CHECK_EQ(pPix[2 * 16 + 2] & 0xFFFFFF, 0x808080);  // nothing above or left of it
   PT_CHECK_EQ(pPix[3 * 16 + 1] & 0xFFFFFF, 0x808080);
+#ifdef SKIN_PNG_DIR
+  SIM_DumpLayerPNG(SKIN_PNG_DIR "/bevel.png", 0);
+#endif
   SIM_Reset();
   return PT_RESULT();
 }

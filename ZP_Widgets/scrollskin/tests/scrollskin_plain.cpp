@@ -53,6 +53,11 @@ static void _CheckBar(int Vertical, int NumItems, int PageSize, int v, int m, in
     }
   }
   PT_CHECK_EQ(Bad, 0);
+#ifdef SKIN_PNG_DIR
+  char acPath[256];
+  snprintf(acPath, sizeof(acPath), "%s/scrollbar_%s_%d_%d.png", SKIN_PNG_DIR, Vertical ? "v" : "h", NumItems, v);
+  SIM_DumpLayerPNG(acPath, 0);
+#endif
 }
 
 static void _CheckCorner(void) {
@@ -74,7 +79,6 @@ static void _CheckCorner(void) {
   PT_CHECK_EQ(Pos.x1_RightArrow, 28);
   PT_CHECK_EQ(Pos.ThumbSize, 4);  // round(2.9) raised to the minimum
   PT_CHECK_EQ(Pos.x1_LeftArrow, 9);  // min(29 - 5, 11 / 2 + 5) - 1
-  SCROLLBAR__pSkinDefault = NULL;
 }
 
 static void _CheckShortBar(void) {
@@ -91,15 +95,12 @@ static void _CheckShortBar(void) {
 }
 
 int main(void) {
-  const WIDGET_SKIN *pPlain = SCROLLBAR__pSkinDefault;
   _CheckBar(0, 10, 5, 5, 20, 20);    // thumb 20..39
   _CheckBar(0, 10, 10, 0, 0, 40);    // as many items as a page: the whole length
   _CheckBar(0, 80, 10, 70, 35, 5);   // 5 pixels: no grip lines
   _CheckBar(0, 80, 12, 0, 0, 6);     // 6 pixels: grip lines
   _CheckBar(1, 10, 5, 5, 20, 20);    // vertical
-  SCROLLBAR__pSkinDefault = pPlain;
   _CheckCorner();
-  SCROLLBAR__pSkinDefault = pPlain;
   _CheckShortBar();
   SIM_Reset();
   return PT_RESULT();

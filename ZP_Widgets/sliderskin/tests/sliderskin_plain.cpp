@@ -4,6 +4,7 @@
 #include "SLIDER_ZPSkin.h"
 #include "Sim.h"
 #include "plaintest.h"
+#include <stdio.h>
 
 #define BK 0xC0C0C0u    /* 0xFFC0C0C0 in the skin's convention */
 #define BAR 0xDCA939u   /* 0xFF39A9DC */
@@ -35,6 +36,11 @@ static void _Check(int Vertical, int Min, int Max, int v, int Width, int f0, int
     }
   }
   PT_CHECK_EQ(Bad, 0);
+#ifdef SKIN_PNG_DIR
+  char acPath[256];
+  snprintf(acPath, sizeof(acPath), "%s/slider_%s_%d_%d.png", SKIN_PNG_DIR, Vertical ? "v" : "h", v, Width);
+  SIM_DumpLayerPNG(acPath, 0);
+#endif
 }
 
 int main(void) {
