@@ -59,31 +59,15 @@ static void _OnDelete(HEADER_Handle h) {
 }
 
 void HEADER_Callback(WM_MESSAGE *pMsg) {
-  HEADER_Handle h = pMsg->hWin;
-  if (!WIDGET_HandleActive(h, pMsg)) return;
   if (pMsg->MsgId == WM_DELETE) {
-    _OnDelete(h);
+    _OnDelete(pMsg->hWin);
     return;
   }
-  if (pMsg->MsgId != WM_PAINT) {
-    WM_DefaultProc(pMsg);
-    return;
-  }
-  HEADER_OBJ *p = _Lock(h);
-  if (!p) return;
-  const WIDGET_SKIN *pSkin = p->pSkin;
-  UNLOCK(p);
-  pSkin->pfPaint(h);
+  SIM__SkinCallback(pMsg, offsetof(HEADER_OBJ, pSkin));
 }
 
 void HEADER_SetSkin(HEADER_Handle h, const WIDGET_SKIN *pSkin) {
-  HEADER_OBJ *p = _Lock(h);
-  if (!p) return;
-  p->pSkin = pSkin ? pSkin : &_SkinPlain;
-  pSkin = p->pSkin;
-  UNLOCK(p);
-  if (pSkin->pfCreate) pSkin->pfCreate(h);
-  WM_InvalidateWindow(h);
+  SIM__SetSkin(h, offsetof(HEADER_OBJ, pSkin), pSkin, &_SkinPlain);
 }
 
 HEADER_Handle HEADER_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, int WinFlags, int ExFlags,

@@ -4,6 +4,8 @@
  */
 #include "SCROLLBAR.h"
 
+#include <stddef.h>
+
 #include "GUI.h"
 #include "sim_internal.h"
 
@@ -57,39 +59,18 @@ static void _PlainPaint(WM_HWIN h) {
   WIDGET__FillRectEx(&W, &r);
 }
 
-static void _PlainCreate(WM_HWIN h) {
-  SCROLLBAR_OBJ *p = _Lock(h);
-  if (!p) return;
-  p->pfCalcPositions = _PlainPositions;
-  UNLOCK(p);
-}
-
-static const WIDGET_SKIN _SkinPlain = {_PlainPaint, _PlainCreate, NULL};
+static const WIDGET_SKIN _SkinPlain = {_PlainPaint, NULL, NULL};
 const WIDGET_SKIN *SCROLLBAR__pSkinDefault = &_SkinPlain;
 
-void SCROLLBAR_Callback(WM_MESSAGE *pMsg) {
-  SCROLLBAR_Handle h = pMsg->hWin;
-  if (!WIDGET_HandleActive(h, pMsg)) return;
-  if (pMsg->MsgId != WM_PAINT) {
-    WM_DefaultProc(pMsg);
-    return;
-  }
-  SCROLLBAR_OBJ *p = _Lock(h);
-  if (!p) return;
-  const WIDGET_SKIN *pSkin = p->pSkin;
-  UNLOCK(p);
-  pSkin->pfPaint(h);
-}
+void SCROLLBAR_Callback(WM_MESSAGE *pMsg) { SIM__SkinCallback(pMsg, offsetof(SCROLLBAR_OBJ, pSkin)); }
 
+/* The plain positions first: a skin's create operation may install its own. */
 void SCROLLBAR_SetSkin(SCROLLBAR_Handle h, const WIDGET_SKIN *pSkin) {
   SCROLLBAR_OBJ *p = _Lock(h);
   if (!p) return;
-  p->pSkin = pSkin ? pSkin : &_SkinPlain;
   p->pfCalcPositions = _PlainPositions;
-  pSkin = p->pSkin;
   UNLOCK(p);
-  if (pSkin->pfCreate) pSkin->pfCreate(h);
-  WM_InvalidateWindow(h);
+  SIM__SetSkin(h, offsetof(SCROLLBAR_OBJ, pSkin), pSkin, &_SkinPlain);
 }
 
 SCROLLBAR_Handle SCROLLBAR_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, int WinFlags, int ExFlags,

@@ -3,6 +3,8 @@
  */
 #include "SLIDER.h"
 
+#include <stddef.h>
+
 #include "GUI.h"
 #include "sim_internal.h"
 
@@ -30,28 +32,10 @@ static void _PlainPaint(WM_HWIN h) {
 static const WIDGET_SKIN _SkinPlain = {_PlainPaint, NULL, NULL};
 const WIDGET_SKIN *SLIDER__pSkinDefault = &_SkinPlain;
 
-void SLIDER_Callback(WM_MESSAGE *pMsg) {
-  SLIDER_Handle h = pMsg->hWin;
-  if (!WIDGET_HandleActive(h, pMsg)) return;
-  if (pMsg->MsgId != WM_PAINT) {
-    WM_DefaultProc(pMsg);
-    return;
-  }
-  SLIDER_OBJ *p = _Lock(h);
-  if (!p) return;
-  const WIDGET_SKIN *pSkin = p->pSkin;
-  UNLOCK(p);
-  pSkin->pfPaint(h);
-}
+void SLIDER_Callback(WM_MESSAGE *pMsg) { SIM__SkinCallback(pMsg, offsetof(SLIDER_OBJ, pSkin)); }
 
 void SLIDER_SetSkin(SLIDER_Handle h, const WIDGET_SKIN *pSkin) {
-  SLIDER_OBJ *p = _Lock(h);
-  if (!p) return;
-  p->pSkin = pSkin ? pSkin : &_SkinPlain;
-  pSkin = p->pSkin;
-  UNLOCK(p);
-  if (pSkin->pfCreate) pSkin->pfCreate(h);
-  WM_InvalidateWindow(h);
+  SIM__SetSkin(h, offsetof(SLIDER_OBJ, pSkin), pSkin, &_SkinPlain);
 }
 
 SLIDER_Handle SLIDER_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, int WinFlags, int ExFlags,

@@ -124,3 +124,34 @@ void WIDGET__DrawVLine(const WIDGET *pWidget, int x, int y0, int y1) {
   GUI_RECT r = {static_cast<I16>(x), static_cast<I16>(y0), static_cast<I16>(x), static_cast<I16>(y1)};
   WIDGET__FillRectEx(pWidget, &r);
 }
+
+/*---- Skinned widgets ----*/
+
+static const WIDGET_SKIN **_SkinSlot(void *pObj, unsigned Offset) {
+  return reinterpret_cast<const WIDGET_SKIN **>(static_cast<char *>(pObj) + Offset);
+}
+
+void SIM__SkinCallback(WM_MESSAGE *pMsg, unsigned Offset) {
+  WM_HWIN h = pMsg->hWin;
+  if (!WIDGET_HandleActive(h, pMsg)) return;
+  if (pMsg->MsgId != WM_PAINT) {
+    WM_DefaultProc(pMsg);
+    return;
+  }
+  WIDGET *p = _Lock(h);
+  if (!p) return;
+  const WIDGET_SKIN *pSkin = *_SkinSlot(p, Offset);
+  GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&p));
+  pSkin->pfPaint(h);
+}
+
+const WIDGET_SKIN *SIM__SetSkin(GUI_HMEM hWin, unsigned Offset, const WIDGET_SKIN *pSkin, const WIDGET_SKIN *pPlain) {
+  WIDGET *p = _Lock(hWin);
+  if (!p) return NULL;
+  if (!pSkin) pSkin = pPlain;
+  *_SkinSlot(p, Offset) = pSkin;
+  GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&p));
+  if (pSkin->pfCreate) pSkin->pfCreate(hWin);
+  WM_InvalidateWindow(hWin);
+  return pSkin;
+}

@@ -516,15 +516,20 @@ static void _Resized(SWIPELIST_Handle hObj, const SWIPELIST_OBJ *pObj, unsigned 
   _Redraw(hObj);
 }
 
-void SWIPELIST_SetItemSize(SWIPELIST_Handle hObj, unsigned ItemIndex, int Size) {
+/* Sets the item's size (Sep 0) or band (Sep 1); a change moves what follows. */
+static void _SetSize(SWIPELIST_Handle hObj, unsigned ItemIndex, int Size, int Sep) {
   SWIPELIST_OBJ Obj;
   SWIPELIST_ITEM It;
-  if (Size < 0 || !_Get(hObj, ItemIndex, &Obj, &It) || It.Size == Size) return;
-  I32 Delta = Size - It.Size;
-  It.Size = Size;
+  if (Size < 0 || !_Get(hObj, ItemIndex, &Obj, &It)) return;
+  I32 *pField = Sep ? &It.SepSize : &It.Size;
+  I32 Delta = Size - *pField;
+  if (!Delta) return;
+  *pField = Size;
   SWIPELIST__PutItem(Obj.hItemArray, ItemIndex, &It);
   _Resized(hObj, &Obj, ItemIndex, Delta);
 }
+
+void SWIPELIST_SetItemSize(SWIPELIST_Handle hObj, unsigned ItemIndex, int Size) { _SetSize(hObj, ItemIndex, Size, 0); }
 
 int SWIPELIST_GetItemSize(SWIPELIST_Handle hObj, unsigned ItemIndex) {
   SWIPELIST_OBJ Obj;
@@ -532,15 +537,7 @@ int SWIPELIST_GetItemSize(SWIPELIST_Handle hObj, unsigned ItemIndex) {
   return _Get(hObj, ItemIndex, &Obj, &It) ? It.Size : -1;
 }
 
-void SWIPELIST_SetSepSize(SWIPELIST_Handle hObj, unsigned ItemIndex, int Size) {
-  SWIPELIST_OBJ Obj;
-  SWIPELIST_ITEM It;
-  if (Size < 0 || !_Get(hObj, ItemIndex, &Obj, &It) || It.SepSize == Size) return;
-  I32 Delta = Size - It.SepSize;
-  It.SepSize = Size;
-  SWIPELIST__PutItem(Obj.hItemArray, ItemIndex, &It);
-  _Resized(hObj, &Obj, ItemIndex, Delta);
-}
+void SWIPELIST_SetSepSize(SWIPELIST_Handle hObj, unsigned ItemIndex, int Size) { _SetSize(hObj, ItemIndex, Size, 1); }
 
 int SWIPELIST_GetSepSize(SWIPELIST_Handle hObj, unsigned ItemIndex) {
   SWIPELIST_OBJ Obj;

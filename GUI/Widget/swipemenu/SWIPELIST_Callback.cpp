@@ -221,6 +221,7 @@ static void _OnMotion(SWIPELIST_Handle hObj, WM_MOTION_INFO *pInfo) {
         if (s < H - Obj.ContentHeight) s = H - Obj.ContentHeight;
         p->ScrollPos = s;
       }
+      GUI__RegisterExit(&_RegisterExit);
       _MoveValue += d;
       if (_MoveValue < -Obj.Props.Threshold || _MoveValue > Obj.Props.Threshold) {
         p->Sel = -1;
@@ -258,7 +259,6 @@ static void _OnDelete(SWIPELIST_Handle hObj) {
 
 void SWIPELIST_Callback(WM_MESSAGE *pMsg) {
   SWIPELIST_Handle hObj = pMsg->hWin;
-  GUI__RegisterExit(&_RegisterExit);
   if (!WIDGET_HandleActive(hObj, pMsg)) return;
   switch (pMsg->MsgId) {
     case WM_DELETE:
