@@ -5,6 +5,7 @@
 #ifndef BUTTON_H
 #define BUTTON_H
 
+#include "GUI_Text.h"
 #include "WIDGET.h"
 
 #ifdef __cplusplus
@@ -28,9 +29,19 @@ void BUTTON_Callback(WM_MESSAGE *pMsg);
 int  BUTTON_SetText(BUTTON_Handle hObj, const char *s);
 /* Copies at most MaxLen - 1 characters and a NUL. */
 void BUTTON_GetText(BUTTON_Handle hObj, char *pBuffer, int MaxLen);
-/* Index 0 (unpressed) only; the bitmap is not copied. */
+/* The bitmap (not copied) of a state (BUTTON_BI_*), centred. */
 void BUTTON_SetBitmap(BUTTON_Handle hObj, unsigned Index, const GUI_BITMAP *pBitmap);
 int  BUTTON_IsPressed(BUTTON_Handle hObj);
+#define BUTTON_BI_UNPRESSED 0
+#define BUTTON_BI_PRESSED   1
+#define BUTTON_BI_DISABLED  2
+/* Bitmap per state drawn at (x, y); the disabled one is used while the window is disabled,
+   the pressed one while pressed (each falls back to the unpressed one). */
+void BUTTON_SetBitmapEx(BUTTON_Handle hObj, unsigned Index, const GUI_BITMAP *pBitmap, int x, int y);
+const GUI_BITMAP *BUTTON_GetBitmap(BUTTON_Handle hObj, unsigned Index);
+const GUI_FONT *BUTTON_GetFont(BUTTON_Handle hObj);
+/* Text colour per state (0 unpressed, 1 pressed, 2 disabled). */
+void BUTTON_SetTextColor(BUTTON_Handle hObj, unsigned Index, GUI_COLOR Color);
 
 #ifdef __cplusplus
 }

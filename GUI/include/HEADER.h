@@ -51,6 +51,7 @@ int  HEADER_GetNumItems(HEADER_Handle hObj);
 void HEADER_SetItemWidth(HEADER_Handle hObj, unsigned Index, int Width);
 int  HEADER_GetItemWidth(HEADER_Handle hObj, unsigned Index);
 /* The bitmap (not copied) as the column's draw object. */
+void HEADER_SetTextAlign(HEADER_Handle hObj, unsigned Index, int Align);
 void HEADER_SetBitmap(HEADER_Handle hObj, unsigned Index, const GUI_BITMAP *pBitmap);
 void HEADER_SetScrollPos(HEADER_Handle hObj, int ScrollPos);
 void HEADER_SetFixed(HEADER_Handle hObj, int NumFixed);

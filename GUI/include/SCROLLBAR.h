@@ -41,6 +41,7 @@ extern int SCROLLBAR__ThumbSizeMin;
 /* Width of attached bars (11 at start). */
 extern int SCROLLBAR__DefaultWidth;
 
+int SCROLLBAR_GetDefaultWidth(void);
 /* ExFlags: SCROLLBAR_CF_VERTICAL. Starts with 100 items, page 10, value 0. */
 SCROLLBAR_Handle SCROLLBAR_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, int WinFlags,
                                     int ExFlags, int Id);

@@ -57,6 +57,7 @@ void SIM_Reset(void) {
   SIM__ResetScrollbar();
   SIM__ResetSlider();
   SIM__ResetHeader();
+  SIM__ResetDialogs();
   SIM__ResetBase();
 }
 

@@ -12,7 +12,9 @@ namespace {
 struct ButtonObj {
   WIDGET Widget;
   GUI_HMEM hText;
-  const GUI_BITMAP *pBitmap;
+  const GUI_BITMAP *apBitmap[3];
+  I16 ax[3], ay[3];   /* -1: centred */
+  GUI_COLOR aTextColor[3];
   U8 Pressed;
 };
 }  // namespace
@@ -36,20 +38,24 @@ static void _SetPressed(BUTTON_Handle h, int Pressed, int Code) {
 static void _Paint(BUTTON_Handle h) {
   ButtonObj *p = _Lock(h);
   if (!p) return;
-  int Pressed = p->Pressed;
-  const GUI_BITMAP *pBitmap = p->pBitmap;
-  GUI_HMEM hText = p->hText;
+  ButtonObj o = *p;
   UNLOCK(p);
+  int State = !WM__IsEnabled(h) ? 2 : o.Pressed;
+  int i = o.apBitmap[State] ? State : 0;
   GUI_RECT r;
   WM_GetClientRectEx(h, &r);
-  GUI_SetBkColor(Pressed ? 0x808080 : 0xD0D0D0);
+  GUI_SetBkColor(SIM__ColorOut(o.Pressed ? 0x808080 : 0xD0D0D0));
   GUI_Clear();
-  if (pBitmap) {
-    GUI_DrawBitmap(pBitmap, (r.x1 + 1 - pBitmap->XSize) / 2, (r.y1 + 1 - pBitmap->YSize) / 2);
-  } else if (hText) {
-    const char *s = static_cast<const char *>(GUI_ALLOC_LockH(hText));
-    GUI_SetColor(WM__IsEnabled(h) ? 0x000000 : 0x808080);
+  if (o.apBitmap[i]) {
+    const GUI_BITMAP *pBm = o.apBitmap[i];
+    int x = o.ax[i] < 0 ? (r.x1 + 1 - pBm->XSize) / 2 : o.ax[i];
+    int y = o.ay[i] < 0 ? (r.y1 + 1 - pBm->YSize) / 2 : o.ay[i];
+    GUI_DrawBitmap(pBm, x, y);
+  } else if (o.hText) {
+    const char *s = static_cast<const char *>(GUI_ALLOC_LockH(o.hText));
+    GUI_SetColor(o.aTextColor[State]);
     GUI_SetTextMode(GUI_TM_TRANS);
+    GUI_SetFont(&GUI_Font13_1);
     GUI_DispStringInRect(s, &r, GUI_TA_HCENTER | GUI_TA_VCENTER);
     GUI_ALLOC_UnlockH(reinterpret_cast<void **>(const_cast<char **>(&s)));
   }
@@ -99,6 +105,10 @@ BUTTON_Handle BUTTON_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hPar
   if (!h) return 0;
   ButtonObj *p = static_cast<ButtonObj *>(GUI_ALLOC_LockH(h));
   WIDGET__Init(&p->Widget, Id, WIDGET_STATE_FOCUSSABLE);
+  for (int i = 0; i < 3; i++) p->ax[i] = p->ay[i] = -1;
+  p->aTextColor[0] = SIM__ColorOut(0x000000);
+  p->aTextColor[1] = SIM__ColorOut(0x000000);
+  p->aTextColor[2] = SIM__ColorOut(0x808080);
   UNLOCK(p);
   return h;
 }
@@ -154,10 +164,36 @@ void BUTTON_GetText(BUTTON_Handle h, char *pBuffer, int MaxLen) {
   UNLOCK(p);
 }
 
-void BUTTON_SetBitmap(BUTTON_Handle h, unsigned Index, const GUI_BITMAP *pBitmap) {
+void BUTTON_SetBitmapEx(BUTTON_Handle h, unsigned Index, const GUI_BITMAP *pBitmap, int x, int y) {
   ButtonObj *p = _Lock(h);
   if (!p) return;
-  if (Index == 0) p->pBitmap = pBitmap;
+  if (Index < 3) {
+    p->apBitmap[Index] = pBitmap;
+    p->ax[Index] = static_cast<I16>(x);
+    p->ay[Index] = static_cast<I16>(y);
+  }
+  UNLOCK(p);
+  WM_InvalidateWindow(h);
+}
+
+void BUTTON_SetBitmap(BUTTON_Handle h, unsigned Index, const GUI_BITMAP *pBitmap) {
+  BUTTON_SetBitmapEx(h, Index, pBitmap, -1, -1);
+}
+
+const GUI_BITMAP *BUTTON_GetBitmap(BUTTON_Handle h, unsigned Index) {
+  ButtonObj *p = _Lock(h);
+  if (!p) return NULL;
+  const GUI_BITMAP *pBm = Index < 3 ? p->apBitmap[Index] : NULL;
+  UNLOCK(p);
+  return pBm;
+}
+
+const GUI_FONT *BUTTON_GetFont(BUTTON_Handle h) { return WM_IsWindow(h) ? &GUI_Font13_1 : NULL; }
+
+void BUTTON_SetTextColor(BUTTON_Handle h, unsigned Index, GUI_COLOR Color) {
+  ButtonObj *p = _Lock(h);
+  if (!p) return;
+  if (Index < 3) p->aTextColor[Index] = Color;
   UNLOCK(p);
   WM_InvalidateWindow(h);
 }

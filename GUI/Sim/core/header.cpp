@@ -22,7 +22,7 @@ static void _PlainPaint(WM_HWIN h) {
   if (!p) return;
   HEADER_OBJ Obj = *p;
   UNLOCK(p);
-  GUI_SetBkColor(0xD0D0D0);
+  GUI_SetBkColor(SIM__ColorOut(0xD0D0D0));
   GUI_Clear();
   GUI_SetFont(Obj.pFont);
   GUI_SetTextMode(GUI_TM_TRANS);
@@ -34,7 +34,7 @@ static void _PlainPaint(WM_HWIN h) {
                   static_cast<I16>(ySize - 1 - HEADER__DefaultBorderV)};
     GUI_SetColor(Obj.TextColor);
     GUI_DispStringInRect(c->acText, &r, c->Align);
-    GUI_SetColor(0x808080);
+    GUI_SetColor(SIM__ColorOut(0x808080));
     GUI_DrawVLine(x + c->Width - 1, 0, ySize - 1);
     x += c->Width;
     UNLOCK(c);
@@ -182,4 +182,12 @@ void SIM__ResetHeader(void) {
   HEADER__pSkinDefault = &_SkinPlain;
   HEADER__DefaultBorderH = 2;
   HEADER__DefaultBorderV = 0;
+}
+
+void HEADER_SetTextAlign(HEADER_Handle h, unsigned Index, int Align) {
+  HEADER_COLUMN *c = _LockColumn(h, Index);
+  if (!c) return;
+  c->Align = Align;
+  UNLOCK(c);
+  WM_InvalidateWindow(h);
 }

@@ -51,11 +51,11 @@ static void _PlainPaint(WM_HWIN h) {
   pf(h, &Pos);
   GUI_RECT r;
   WIDGET__GetClientRect(&W, &r);
-  GUI_SetColor(0xC0C0C0);
+  GUI_SetColor(SIM__ColorOut(0xC0C0C0));
   WIDGET__FillRectEx(&W, &r);
   r.x0 = static_cast<I16>(Pos.x0_Thumb);
   r.x1 = static_cast<I16>(Pos.x1_Thumb);
-  GUI_SetColor(0x606060);
+  GUI_SetColor(SIM__ColorOut(0x606060));
   WIDGET__FillRectEx(&W, &r);
 }
 
@@ -126,3 +126,5 @@ void SIM__ResetScrollbar(void) {
   SCROLLBAR__ThumbSizeMin = 4;
   SCROLLBAR__DefaultWidth = 11;
 }
+
+int SCROLLBAR_GetDefaultWidth(void) { return SCROLLBAR__DefaultWidth; }

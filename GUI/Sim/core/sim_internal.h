@@ -32,6 +32,7 @@ const struct WIDGET_SKIN *SIM__SetSkin(GUI_HMEM hWin, unsigned Offset, const str
 void SIM__ResetScrollbar(void);
 void SIM__ResetSlider(void);
 void SIM__ResetHeader(void);
+void SIM__ResetDialogs(void);
 /* The virtual time without counting a poll (logs). */
 GUI_TIMER_TIME SIM__Now(void);
 /* Bitmap in device coordinates, clipped to the context's clip rectangle, in the current

@@ -47,8 +47,8 @@ SLIDER_Handle SLIDER_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hPar
   WIDGET__Init(&p->Widget, Id, static_cast<U16>(WIDGET_STATE_FOCUSSABLE | (ExFlags & SLIDER_CF_VERTICAL)));
   p->Max = 100;
   p->Width = 8;
-  p->BkColor = 0xC0C0C0;
-  p->BarColor = 0xFF0000;
+  p->BkColor = SIM__ColorOut(0xC0C0C0);
+  p->BarColor = SIM__ColorOut(0xFF0000);
   UNLOCK(p);
   SLIDER_SetSkin(h, SLIDER__pSkinDefault);
   return h;
