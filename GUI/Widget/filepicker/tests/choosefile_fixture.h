@@ -69,11 +69,15 @@ static inline int CF_GetData(CHOOSEFILE_INFO *pInfo) {
 
 #define CF_MAX_LOG 8
 static const void *CF_apLog[CF_MAX_LOG];
+static char CF_acPathAtLog[CF_MAX_LOG][CHOOSEFILE_MAXPATH];  /* the record's path when notified */
 static int CF_NumLog;
 
 static inline void CF_ParentCallback(WM_MESSAGE *pMsg) {
   if (pMsg->MsgId == WM_NOTIFY_PARENT) {
-    if (CF_NumLog < CF_MAX_LOG) CF_apLog[CF_NumLog++] = pMsg->Data.p;
+    if (CF_NumLog < CF_MAX_LOG) {
+      memcpy(CF_acPathAtLog[CF_NumLog], ((const CHOOSEFILE_INFO *)pMsg->Data.p)->pRoot, CHOOSEFILE_MAXPATH);
+      CF_apLog[CF_NumLog++] = pMsg->Data.p;
+    }
     return;
   }
   WM_DefaultProc(pMsg);

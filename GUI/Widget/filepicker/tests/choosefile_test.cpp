@@ -113,6 +113,7 @@ TEST_F(ChooseFile, KeyScript) {
   EXPECT_FALSE(WM_IsWindow(h));
   ASSERT_EQ(CF_NumLog, 1);
   EXPECT_EQ(CF_apLog[0], &Info);
+  EXPECT_STREQ(CF_acPathAtLog[0], "");  // emptied before the parent hears of it
 }
 
 // Two clicks on the same row 299 ms apart open it; 300 ms apart they do not; clicks on
@@ -154,6 +155,7 @@ TEST_F(ChooseFile, OkConfirmsTheSelectedFile) {
   EXPECT_STREQ(Info.pRoot, "C:\\a.txt");
   EXPECT_EQ(EndCode(h), 0);
   ASSERT_EQ(CF_NumLog, 1);
+  EXPECT_STREQ(CF_acPathAtLog[0], "C:\\a.txt");
 }
 
 // Directory mode: OK stays enabled; without a selected row it confirms the path as it is;
