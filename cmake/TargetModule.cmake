@@ -4,6 +4,7 @@
 # Every module is listed in the global property TARGET_MODULES for the size report.
 # SYMBOLS names the prefixes (or whole names) of every global symbol the module defines:
 # firmware links all modules with the application, so Cortex-M builds fail on any other.
+set(TARGET_MODULE_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(TARGET_MODULE_FLAGS -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
     -fno-threadsafe-statics)
 
@@ -23,7 +24,7 @@ function(add_target_module name)
   if(CMAKE_CROSSCOMPILING)
     find_program(ARM_NM NAMES arm-none-eabi-nm REQUIRED)
     add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND "${PROJECT_SOURCE_DIR}/cmake/check-exported-symbols.sh" "${ARM_NM}"
+      COMMAND "${TARGET_MODULE_CMAKE_DIR}/check-exported-symbols.sh" "${ARM_NM}"
               "$<TARGET_FILE:${name}>" ${M_SYMBOLS}
       VERBATIM)
   endif()

@@ -4,6 +4,7 @@
 # through our equalizer with five peak bands at the same centres, widths and gains.
 #
 #   scripts/bench-equalizer.sh [BUILD_DIR]     (default: build/release, else build/default)
+#   PAIRS=N (default 7): paired runs; the median ratio is printed, goal 0.25 (CPU).
 # Needs sox and a build with BUILD_BENCHMARKS=ON (target equalizer_file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,8 @@ command -v sox >/dev/null || { echo "sox not installed" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 raw="-t raw -e signed-integer -b 16 -c 2 -r 48000"
-sox -n $raw "$work/in.raw" synth 60 pinknoise vol 0.25
+# -R: sox's repeatable random numbers, so the signal and our output have known checksums
+sox -R -n $raw "$work/in.raw" synth 60 pinknoise vol 0.25
 # centre Hz, width Hz, gain dB
 bands=("100 100 6" "400 200 -3" "1500 800 4" "5000 2000 -5" "10000 4000 3")
 sox_fx=() ours=()
@@ -29,24 +31,22 @@ for b in "${bands[@]}"; do
   ours+=("3:$f:$w:$g")
 done
 
-run_sox() { sox $raw "$work/in.raw" $raw "$work/sox.raw" "${sox_fx[@]}"; }
-run_ours() { "$tool" "$work/in.raw" "$work/ours.raw" 48000 "${ours[@]}" 2>/dev/null; }
-copy_only() { sox $raw "$work/in.raw" $raw "$work/copy.raw"; }
+# Outputs first: the whole-block pass against the band-by-band loops (blocks of 31 frames),
+# and against the samples the equalizer has always given for this signal.
+"$tool" "$work/in.raw" "$work/ours.raw" 48000 "${ours[@]}" 2>/dev/null
+"$tool" --block=31 "$work/in.raw" "$work/bands.raw" 48000 "${ours[@]}" 2>/dev/null
+cmp -s "$work/ours.raw" "$work/bands.raw" || { echo "FAIL: whole-block pass differs from the band loops" >&2; exit 1; }
+in_sum=ef91d410af1e3901b3289d48154c1770a2b2ee4ad14494bac00f977615867797
+out_sum=48dbe918ae0eda14b4e9b008ee63c5ef18690d39d749c364883a3f3f2973ac7a
+if [[ $(sha256sum <"$work/in.raw" | cut -d' ' -f1) == "$in_sum" ]]; then
+  [[ $(sha256sum <"$work/ours.raw" | cut -d' ' -f1) == "$out_sum" ]] || { echo "FAIL: output differs from the known samples" >&2; exit 1; }
+  echo "outputs: same as the band loops and as the known samples"
+else
+  echo "outputs: same as the band loops (this sox makes another signal: known samples not compared)"
+fi
 
-best() {  # CPU time (user + system) of one run, in seconds: the least of three batches of five
-  local fn=$1 t best=
-  for _ in 1 2 3; do
-    t=$( { /usr/bin/time -f '%U %S' bash -c "$(declare -f "$fn"); $(declare -p raw work tool sox_fx ours); for i in 1 2 3 4 5; do $fn; done" >/dev/null; } 2>&1 | tail -1 | awk '{print ($1 + $2) / 5}')
-    if [[ -z $best ]] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
-  done
-  echo "$best"
-}
-
-t_sox=$(best run_sox)
-t_ours=$(best run_ours)
-t_copy=$(best copy_only)
-samples=$((60 * 48000 * 2))
-printf 'signal: 60 s, stereo, 48 kHz (%d samples); five peak bands; CPU seconds per run\n' "$samples"
-printf 'sox equalizer x5 : %6.3f s  %7.1f Msamples/s (sox copying alone: %.3f s)\n' "$t_sox" "$(echo "$samples / $t_sox / 1000000" | bc -l)" "$t_copy"
-printf 'our equalizer    : %6.3f s  %7.1f Msamples/s\n' "$t_ours" "$(echo "$samples / $t_ours / 1000000" | bc -l)"
-printf 'speed-up         : %.1fx (goal: 3x)\n' "$(echo "$t_sox / $t_ours" | bc -l)"
+q() { printf '%q ' "$@"; }
+ours_cmd="$(q "$tool" "$work/in.raw" "$work/ours.raw" 48000 "${ours[@]}") 2>/dev/null"
+sox_cmd="sox $raw $(q "$work/in.raw") $raw $(q "$work/sox.raw") $(q "${sox_fx[@]}")"
+echo "signal: 60 s, stereo, 48 kHz; five peak bands; CPU and wall time of whole runs, batches of 5"
+python3 scripts/paired-runs.py -n "${PAIRS:-7}" -b 5 --goal-cpu 0.25 "equalizer vs sox" "$ours_cmd" "$sox_cmd"

@@ -2,8 +2,9 @@
 # Fuzzes the programs' hostile inputs with libFuzzer (clang, AddressSanitizer, UBSan).
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # Targets: the image readers bmp gif jpeg png sbmp, the palette file loader palette, the
-# command lines pixmold_cmdline and glyph_cmdline, the XBF font reader xbf and the text
-# converter textconv. Default: the image readers.
+# command lines pixmold_cmdline and glyph_cmdline, the XBF font reader xbf, damaged font
+# files on the road of glyphmold's create font_face, the C font reader cfont, the BDF reader
+# bdf and the text converter textconv. Default: the image readers.
 # Each target runs SECONDS (default 600) at low priority, one after the other, seeded with
 # the public corpora and the saved inputs; a finding does not stop the run. Inputs that
 # crash, leak, time out or run out of memory are copied to the target's regressions/<name>/
@@ -30,7 +31,7 @@ for r in "${readers[@]}"; do
     *) seeds= ;;
   esac
   case $r in
-    xbf | glyph_cmdline) dir=tools/fonttool/fuzz ;;
+    xbf | glyph_cmdline | font_face | cfont | bdf) dir=tools/fonttool/fuzz ;;
     textconv) dir=tools/textconv/fuzz ;;
     *) dir=tools/imageconv/fuzz ;;
   esac

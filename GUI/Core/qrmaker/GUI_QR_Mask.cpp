@@ -5,7 +5,6 @@
  * after masking bit 0 of a data module is 1 for light while bit 0 of a function module
  * stays 1 for dark. The penalty and the balance are counted on bit 0 as it stands.
  */
-#include <limits.h>
 #include <string.h>
 
 #include "GUI_QR_Private.h"
@@ -56,29 +55,33 @@ int GUI_QR__MaskGen(int Mask, int Width, const U8 *pSrc, U8 *pDst) {
    top (rows 0-5, 7, 8) and then row 8 leftwards (columns 7, 5-0); second copy along row 8
    from the right edge, then column 8 down to the bottom edge. */
 
+void GUI_QR__FormatPositions(int Width, int i, int *aXY) {
+  if (i < 6) {
+    aXY[0] = 8;      aXY[1] = i;
+  } else if (i < 8) {
+    aXY[0] = 8;      aXY[1] = i + 1;
+  } else if (i == 8) {
+    aXY[0] = 7;      aXY[1] = 8;
+  } else {
+    aXY[0] = 14 - i; aXY[1] = 8;
+  }
+  if (i < 8) {
+    aXY[2] = Width - 1 - i; aXY[3] = 8;
+  } else {
+    aXY[2] = 8;             aXY[3] = Width - 15 + i;
+  }
+}
+
 int GUI_QR__WriteFormatInformation(int Width, U8 *pFrame, int Mask, int Level) {
   unsigned Info  = GUI_QR__aaFormatInfo[Level][Mask];
   int      Count = 0;
   int      i;
   for (i = 0; i < 15; i++) {
     U8  Module = (U8)(QR_MODULE_FORMAT | ((Info >> i) & 1));
-    int x1, y1, x2, y2;
-    if (i < 6) {
-      x1 = 8;      y1 = i;
-    } else if (i < 8) {
-      x1 = 8;      y1 = i + 1;
-    } else if (i == 8) {
-      x1 = 7;      y1 = 8;
-    } else {
-      x1 = 14 - i; y1 = 8;
-    }
-    if (i < 8) {
-      x2 = Width - 1 - i; y2 = 8;
-    } else {
-      x2 = 8;             y2 = Width - 15 + i;
-    }
-    pFrame[y1 * Width + x1] = Module;
-    pFrame[y2 * Width + x2] = Module;
+    int aXY[4];
+    GUI_QR__FormatPositions(Width, i, aXY);
+    pFrame[aXY[1] * Width + aXY[0]] = Module;
+    pFrame[aXY[3] * Width + aXY[2]] = Module;
     Count += 2 * (Module & 1);
   }
   return Count;
@@ -174,51 +177,15 @@ int GUI_QR__CalcBalance(int Count, int Width) {
   return (k / 5) * PENALTY_N4;
 }
 
-/*---- Mask selection ----*/
-
-static int _QR_Mask(GUI_HMEM *phFrame, int Width, int Level) {
-  GUI_HMEM  hBest = 0;
-  GUI_HMEM  hWork;
-  const U8 *pSrc;
-  U8       *pWork;
-  int       MinPenalty = INT_MAX;
-  int       Mask;
-  hWork = GUI_ALLOC_AllocNoInit(Width * Width);
-  if (hWork == 0) {
-    return -1;
-  }
-  pSrc = (const U8 *)GUI_ALLOC_LockH(*phFrame);
-  for (Mask = 0; Mask < 8; Mask++) {
-    int Count, Penalty;
-    pWork   = (U8 *)GUI_ALLOC_LockH(hWork);
-    Count   = _apf_QR_MaskGen[Mask](Width, pSrc, pWork);
-    Count  += GUI_QR__WriteFormatInformation(Width, pWork, Mask, Level);
-    Penalty = GUI_QR__CalcBalance(Count, Width) + GUI_QR__EvaluateSymbol(Width, pWork);
-    GUI_ALLOC_UnlockH((void **)&pWork);
-    if (Penalty < MinPenalty) {
-      MinPenalty = Penalty;
-      GUI_ALLOC_Free(hBest);
-      hBest = hWork;
-      hWork = 0;
-      if (Mask < 7) {
-        hWork = GUI_ALLOC_AllocNoInit(Width * Width);
-        if (hWork == 0) {
-          break;
-        }
-      }
-    }
-  }
-  GUI_ALLOC_UnlockH((void **)&pSrc);
-  GUI_ALLOC_Free(hWork);
-  GUI_ALLOC_Free(*phFrame);
-  *phFrame = hBest;
-  return 0;
-}
-
 int GUI_QR__Mask(GUI_HMEM *phFrame, int Width, int Level, int Mask) {
   U8 *pFrame;
   if (Mask == QR_MASK_AUTO) {
-    return _QR_Mask(phFrame, Width, Level);
+    pFrame = (U8 *)GUI_ALLOC_LockH(*phFrame);
+    Mask   = GUI_QR__ChooseMask(Width, pFrame, Level, NULL);
+    GUI_ALLOC_UnlockH((void **)&pFrame);
+    if (Mask < 0) {
+      return -1;
+    }
   }
   if (Mask >= 0 && Mask < 8) {
     pFrame = (U8 *)GUI_ALLOC_LockH(*phFrame);

@@ -4,7 +4,8 @@
  *   GUI_QR_Input.cpp    segmentation, bit streams, version selection, padding
  *   GUI_QR_RS.cpp       Reed-Solomon codecs and block interleaving
  *   GUI_QR_Frame.cpp    function patterns and the base frame cache
- *   GUI_QR_Mask.cpp     masks, format information, penalty, mask selection
+ *   GUI_QR_Mask.cpp     masks, format information, penalty
+ *   GUI_QR_MaskChoice.cpp  mask selection on bit planes
  *   GUI_QR_Encode.cpp   data placement and the encoder's entry
  *   GUI_QR.cpp          the public objects
  *
@@ -164,6 +165,9 @@ int  GUI_QR__MaskGen(int Mask, int Width, const U8 *pSrc, U8 *pDst);
 /* Writes both copies of the format information of Level and Mask; returns twice the
    number of its one bits. */
 int  GUI_QR__WriteFormatInformation(int Width, U8 *pFrame, int Mask, int Level);
+/* Module positions of format bit i (0..14): first copy at (aXY[0], aXY[1]), second at
+   (aXY[2], aXY[3]). */
+void GUI_QR__FormatPositions(int Width, int i, int *aXY);
 /* Pattern penalty (2x2 blocks, runs and finder-like patterns) of bit 0 of every module. */
 int  GUI_QR__EvaluateSymbol(int Width, const U8 *pFrame);
 /* Penalty of one line's run-length list (runs of value 1 at odd positions). */
@@ -174,6 +178,14 @@ int  GUI_QR__CalcBalance(int Count, int Width);
    the format information. On success *phFrame is the masked matrix and 0 is returned;
    on failure -1 and *phFrame is unchanged. */
 int  GUI_QR__Mask(GUI_HMEM *phFrame, int Width, int Level, int Mask);
+
+/*---- Mask choice (GUI_QR_MaskChoice.cpp) ----*/
+
+/* The mask (0..7) of least penalty for the unmasked matrix pFrame, the first of equals:
+   the same choice as masking with each mask, writing the format information and adding
+   GUI_QR__CalcBalance and GUI_QR__EvaluateSymbol. aPenalty, when not NULL, receives the
+   eight penalties. Returns -1 when out of memory. */
+int  GUI_QR__ChooseMask(int Width, const U8 *pFrame, int Level, int *aPenalty);
 
 /*---- Encoder (GUI_QR_Encode.cpp) ----*/
 

@@ -1,7 +1,10 @@
 // Runs a raw 16-bit stereo file through the equalizer, the way a player would: in blocks of
 // 4800 frames. Used by scripts/bench-equalizer.sh to compare throughput with sox.
 //
-//   equalizer_file IN.raw OUT.raw RATE TYPE:CENTRE:BANDWIDTH:GAIN ...   (up to five bands)
+//   equalizer_file [--block=FRAMES] IN.raw OUT.raw RATE TYPE:CENTRE:BANDWIDTH:GAIN ...
+//
+// Up to five bands. Short blocks (under 32 frames) keep the equalizer in its band-by-band
+// loops, so the script can check that the whole-block pass gives the same samples.
 #include "CorvelEQ.h"
 
 #include "hostlib/atomic_file.h"
@@ -12,8 +15,18 @@
 #include <cstring>
 
 int main(int argc, char ** argv) {
+  int BlockFrames = 4800;
+  if (argc > 1 && std::strncmp(argv[1], "--block=", 8) == 0) {
+    BlockFrames = std::atoi(argv[1] + 8);
+    if (BlockFrames < 1 || BlockFrames > 4800) {
+      std::fprintf(stderr, "block size must be 1..4800 frames\n");
+      return 2;
+    }
+    argv++;
+    argc--;
+  }
   if (argc < 4 || argc > 9) {
-    std::fprintf(stderr, "usage: %s IN.raw OUT.raw RATE [TYPE:CENTRE:BANDWIDTH:GAIN]...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--block=FRAMES] IN.raw OUT.raw RATE [TYPE:CENTRE:BANDWIDTH:GAIN]...\n", argv[0]);
     return 2;
   }
   long Rate = std::strtol(argv[3], nullptr, 10);
@@ -51,7 +64,7 @@ int main(int argc, char ** argv) {
   size_t Frames = 0;
   double Seconds = 0;
   for (;;) {
-    size_t n = std::fread(Block, 4, 4800, pIn);
+    size_t n = std::fread(Block, 4, (size_t)BlockFrames, pIn);
     if (n == 0) break;
     auto t0 = std::chrono::steady_clock::now();
     CorvelEQ_Apply(&Inst, 2, Block, (int)n);

@@ -436,6 +436,196 @@ static bool _IsRunning(const CORVELEQ_BAND * pBand) {
   return Type >= CORVELEQ_TYPE_LOW_SHELF && Type <= CORVELEQ_TYPE_PEAK;
 }
 
+static _COEFS _Coefs(const CORVELEQ_BAND * pBand);
+
+#if defined(__x86_64__) && defined(__GNUC__)
+/*
+ * x86-64 hosts with AVX2 run all five bands of a stereo buffer in one pass, ten lanes (band
+ * and channel) side by side in three vectors. The bands are skewed: at step t band k works
+ * on frame t - 2k, so a lane's input is an output of the step before last and the ten
+ * recursions run at once. Each lane keeps _LANE's 32-bit state and integer steps, with the
+ * same 32 x 32 -> 64-bit products, so the output is the same bit for bit. A shelf lane runs
+ * the peak's step with D = 0 and keeps its older words as the shelf needs them (v[n-1] and
+ * x[n-1] 2^13). The frames at either end, where the skew leaves lanes empty, go through the
+ * one-band loops. Cortex-M builds never see this code.
+ */
+#define CORVELEQ_AVX2 1
+#include <immintrin.h>
+#include <string.h>
+
+enum { _SKEW = 2, _LEAD = 4 * _SKEW };   /* frames band 0 runs ahead of band 4 */
+
+/* Lane i is band i / 2, channel i % 2, in 64-bit slots of which the low 32 bits count (the
+ * products read them as signed). Lanes 10 and 11 idle with zero coefficients. */
+typedef struct {
+  alignas(32) int64_t X1[12];   /* x[n-1] 2^14 */
+  alignas(32) int64_t X2[12];   /* peak: x[n-2] 2^12; shelf: x[n-1] 2^13 */
+  alignas(32) int64_t V1[12];   /* v[n-1] */
+  alignas(32) int64_t V2[12];   /* peak: v[n-2]; shelf: v[n-1] */
+  alignas(32) int64_t K[12], Dc[12], B[12], C[12];
+  alignas(32) int64_t Sh[12];     /* 2 for a peak, 1 for a shelf */
+  alignas(32) int64_t Shelf[12];  /* all ones for a shelf */
+  alignas(32) int64_t Out1[8];    /* outputs of bands 0..3 one step ago */
+  alignas(32) int64_t Out2[8];    /* and two steps ago */
+} _WIDE;
+
+static bool _FiveAvx2Fits(const CORVELEQ_INSTANCE * pInst, int NumFrames) {
+  if (NumFrames < 4 * _LEAD) {
+    return false;
+  }
+  for (int b = 0; b < CORVELEQ_NUM_BANDS; b++) {
+    if (!_IsRunning(&pInst->aBand[b])) return false;
+  }
+  return __builtin_cpu_supports("avx2");
+}
+
+/* One band over the first or last frames of a stereo buffer. */
+static void _StereoBand(CORVELEQ_BAND * pBand, int16_t * p, int NumFrames) {
+  if (NumFrames > 0) {
+    if (pBand->Prms.Type == CORVELEQ_TYPE_PEAK) _Band<2, true>(pBand, p, NumFrames, _Coefs(pBand));
+    else                                        _Band<2, false>(pBand, p, NumFrames, _Coefs(pBand));
+  }
+}
+
+static void _WideLoad(const CORVELEQ_INSTANCE * pInst, _WIDE & W) {
+  memset(&W, 0, sizeof W);
+  for (int i = 0; i < 2 * CORVELEQ_NUM_BANDS; i++) {
+    const CORVELEQ_BAND * pBand = &pInst->aBand[i / 2];
+    const int32_t * w = pBand->aMem[i % 2];
+    bool Peak = pBand->Prms.Type == CORVELEQ_TYPE_PEAK;
+    _COEFS c = _Coefs(pBand);
+    W.X1[i] = _Shl(w[0], 14);
+    W.X2[i] = Peak ? _Shl(w[1], 12) : _Shl(w[0], 13);
+    W.V1[i] = Peak ? w[2] : w[1];
+    W.V2[i] = Peak ? w[3] : w[1];
+    W.K[i] = c.K;
+    W.Dc[i] = c.Dc;
+    W.B[i] = c.B;
+    W.C[i] = c.C;
+    W.Sh[i] = Peak ? 2 : 1;
+    W.Shelf[i] = Peak ? 0 : -1;
+  }
+}
+
+static void _WideStore(CORVELEQ_INSTANCE * pInst, const _WIDE & W) {
+  for (int i = 0; i < 2 * CORVELEQ_NUM_BANDS; i++) {
+    CORVELEQ_BAND * pBand = &pInst->aBand[i / 2];
+    int32_t * w = pBand->aMem[i % 2];
+    w[0] = (int32_t)W.X1[i] >> 14;
+    if (pBand->Prms.Type == CORVELEQ_TYPE_PEAK) {
+      w[1] = (int32_t)W.X2[i] >> 12;
+      w[2] = (int32_t)W.V1[i];
+      w[3] = (int32_t)W.V2[i];
+    } else {
+      w[1] = (int32_t)W.V1[i];
+    }
+  }
+}
+
+typedef struct {
+  __m256i X1, X2, V1, V2;
+} _VLANES;
+
+/* One step of four lanes: the same integer forms as _LANE::_Step and _Mix. */
+__attribute__((target("avx2"), always_inline)) static inline __m256i
+_VStep(__m256i x, _VLANES & s, const _WIDE & W, int q) {
+  const __m256i K = _mm256_load_si256((const __m256i *)&W.K[4 * q]);
+  const __m256i Dc = _mm256_load_si256((const __m256i *)&W.Dc[4 * q]);
+  const __m256i Sh = _mm256_load_si256((const __m256i *)&W.Sh[4 * q]);
+  const __m256i Shelf = _mm256_load_si256((const __m256i *)&W.Shelf[4 * q]);
+  __m256i Xs = _mm256_slli_epi32(x, 14);
+  __m256i m1 = _mm256_srli_epi64(_mm256_mul_epi32(_mm256_sub_epi32(s.V2, Xs), K), 16);
+  __m256i m2 = _mm256_srli_epi64(_mm256_mul_epi32(_mm256_sub_epi32(s.V1, s.X1), Dc), 16);
+  __m256i v = _mm256_sllv_epi32(_mm256_add_epi32(_mm256_add_epi32(m1, s.X2), m2), Sh);
+  s.X2 = _mm256_srav_epi32(_mm256_blendv_epi8(s.X1, Xs, Shelf), Sh);
+  s.V2 = _mm256_blendv_epi8(s.V1, v, Shelf);
+  s.V1 = v;
+  s.X1 = Xs;
+  __m256i xb = _mm256_mul_epi32(x, _mm256_load_si256((const __m256i *)&W.B[4 * q]));
+  __m256i vc = _mm256_mul_epi32(v, _mm256_load_si256((const __m256i *)&W.C[4 * q]));
+  /* The sum stays inside 48 bits, so the low 32 bits of the logical shift are the signed result. */
+  __m256i y = _mm256_srli_epi64(_mm256_add_epi64(xb, vc), 24);
+  y = _mm256_min_epi32(y, _mm256_set1_epi32(32767));
+  return _mm256_max_epi32(y, _mm256_set1_epi32(-32768));
+}
+
+/* Steps From..To - 1: band 0 reads frame t, band 4 writes frame t - _LEAD. */
+__attribute__((target("avx2"), always_inline)) static inline void _WideRunBody(_WIDE & W, int16_t * p, int From, int To) {
+  _VLANES S[3];
+  for (int q = 0; q < 3; q++) {
+    S[q].X1 = _mm256_load_si256((const __m256i *)&W.X1[4 * q]);
+    S[q].X2 = _mm256_load_si256((const __m256i *)&W.X2[4 * q]);
+    S[q].V1 = _mm256_load_si256((const __m256i *)&W.V1[4 * q]);
+    S[q].V2 = _mm256_load_si256((const __m256i *)&W.V2[4 * q]);
+  }
+  __m256i Out1a = _mm256_load_si256((const __m256i *)&W.Out1[0]);
+  __m256i Out1b = _mm256_load_si256((const __m256i *)&W.Out1[4]);
+  __m256i Out2a = _mm256_load_si256((const __m256i *)&W.Out2[0]);
+  __m256i Out2b = _mm256_load_si256((const __m256i *)&W.Out2[4]);
+  const __m128i Pack = _mm_setr_epi8(0, 1, 8, 9, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  for (int t = From; t < To; t++) {
+    int32_t Frame;
+    memcpy(&Frame, p + 2 * t, 4);
+    __m256i In = _mm256_castsi128_si256(_mm_cvtepi16_epi64(_mm_cvtsi32_si128(Frame)));
+    __m256i a = _VStep(_mm256_permute2x128_si256(In, Out2a, 0x20), S[0], W, 0);     /* frame, band 0 */
+    __m256i b = _VStep(_mm256_permute2x128_si256(Out2a, Out2b, 0x21), S[1], W, 1);  /* bands 1, 2 */
+    __m256i c = _VStep(_mm256_permute2x128_si256(Out2b, Out2b, 0x11), S[2], W, 2);  /* band 3 */
+    Frame = _mm_cvtsi128_si32(_mm_shuffle_epi8(_mm256_castsi256_si128(c), Pack));
+    memcpy(p + 2 * (t - _LEAD), &Frame, 4);
+    Out2a = Out1a;
+    Out2b = Out1b;
+    Out1a = a;
+    Out1b = b;
+  }
+  for (int q = 0; q < 3; q++) {
+    _mm256_store_si256((__m256i *)&W.X1[4 * q], S[q].X1);
+    _mm256_store_si256((__m256i *)&W.X2[4 * q], S[q].X2);
+    _mm256_store_si256((__m256i *)&W.V1[4 * q], S[q].V1);
+    _mm256_store_si256((__m256i *)&W.V2[4 * q], S[q].V2);
+  }
+  _mm256_store_si256((__m256i *)&W.Out1[0], Out1a);
+  _mm256_store_si256((__m256i *)&W.Out1[4], Out1b);
+  _mm256_store_si256((__m256i *)&W.Out2[0], Out2a);
+  _mm256_store_si256((__m256i *)&W.Out2[4], Out2b);
+}
+
+/* The same code for AVX2 alone and with AVX-512VL, whose 16 more registers keep the ten
+ * lanes' state out of memory. */
+__attribute__((target("avx2"))) static void _WideRunAvx2(_WIDE & W, int16_t * p, int From, int To) {
+  _WideRunBody(W, p, From, To);
+}
+
+__attribute__((target("avx2,avx512f,avx512vl"))) static void _WideRunAvx512(_WIDE & W, int16_t * p, int From, int To) {
+  _WideRunBody(W, p, From, To);
+}
+
+static void _FiveAvx2(CORVELEQ_INSTANCE * pInst, int16_t * p, int NumFrames) {
+  /* Band k first runs alone over its first _LEAD - 2k frames. */
+  for (int k = 0; k < CORVELEQ_NUM_BANDS; k++) {
+    _StereoBand(&pInst->aBand[k], p, _LEAD - _SKEW * k);
+  }
+  _WIDE W;
+  _WideLoad(pInst, W);
+  for (int i = 0; i < 8; i++) {
+    int k = i / 2;
+    W.Out2[i] = p[2 * (_LEAD - _SKEW - _SKEW * k) + i % 2];
+    W.Out1[i] = p[2 * (_LEAD - _SKEW + 1 - _SKEW * k) + i % 2];
+  }
+  if (__builtin_cpu_supports("avx512vl")) _WideRunAvx512(W, p, _LEAD, NumFrames);
+  else                                     _WideRunAvx2(W, p, _LEAD, NumFrames);
+  _WideStore(pInst, W);
+  /* The outputs still in flight, then band k alone over its last 2k frames. */
+  for (int i = 0; i < 8; i++) {
+    int k = i / 2;
+    p[2 * (NumFrames - _SKEW - _SKEW * k) + i % 2] = (int16_t)W.Out2[i];
+    p[2 * (NumFrames - _SKEW + 1 - _SKEW * k) + i % 2] = (int16_t)W.Out1[i];
+  }
+  for (int k = 1; k < CORVELEQ_NUM_BANDS; k++) {
+    _StereoBand(&pInst->aBand[k], p + 2 * (NumFrames - _SKEW * k), _SKEW * k);
+  }
+}
+#endif
+
 static _COEFS _Coefs(const CORVELEQ_BAND * pBand) {
   int32_t G = pBand->G;
   int32_t a = pBand->a;
@@ -473,6 +663,12 @@ extern "C" int CorvelEQ_Apply(CORVELEQ_INSTANCE * pInst, unsigned NumChannels, i
     return CORVELEQ_OK;
   }
   bool Stereo = NumChannels == 2;
+#if CORVELEQ_AVX2
+  if (Stereo && _FiveAvx2Fits(pInst, NumFrames)) {
+    _FiveAvx2(pInst, pSamples, NumFrames);
+    return CORVELEQ_OK;
+  }
+#endif
   for (int b = 0; b < CORVELEQ_NUM_BANDS;) {
     CORVELEQ_BAND * pBand = &pInst->aBand[b];
     if (!_IsRunning(pBand)) {

@@ -502,6 +502,42 @@ void MatchesBandModel() {
   CHECK_EQ(Blocks, 720);
 }
 
+// All five bands running on stereo blocks long enough for the hosts' five-band pass (mixed
+// shelves and peaks, hot and quiet signals), between short blocks that take the band loops.
+void FiveRunningBandsMatchModel() {
+  static CORVELEQ_INSTANCE Inst;
+  static int32_t aMem[CORVELEQ_NUM_BANDS][2][4];
+  uint32_t Seed = 77;
+  int Mismatch = 0;
+  for (int Trial = 0; Trial < 40; Trial++) {
+    uint32_t Fs = (Trial % 2) ? 48000 : 44100;
+    CorvelEQ_Init(&Inst, Fs);
+    memset(aMem, 0, sizeof aMem);
+    int Amp = (Trial % 4 == 0) ? 40000 : 1 + (int)(AudioCheck_Rand(&Seed) % 20000);
+    for (unsigned b = 0; b < CORVELEQ_NUM_BANDS; b++) {
+      uint32_t Type = (Trial < 20) ? CORVELEQ_TYPE_PEAK : 1 + AudioCheck_Rand(&Seed) % 3;
+      CORVELEQ_BAND_PRMS P = Band(Type, (int32_t)(AudioCheck_Rand(&Seed) % (Fs / 2)),
+                                  (int32_t)(1 + AudioCheck_Rand(&Seed) % (Fs / 2)),
+                                  (int16_t)((int)(AudioCheck_Rand(&Seed) % 40) - 24));
+      CorvelEQ_FltSet(&Inst, &P, b);
+    }
+    static const int aLen[] = {32, 33, 34, 47, 600, 1, 2, 5, 4800, 31};
+    for (int n : aLen) {
+      for (int i = 0; i < 2 * n; i++) {
+        int32_t x = (int32_t)(AudioCheck_Rand(&Seed) % (2u * Amp + 1)) - Amp;
+        gRef[i] = (int16_t)(x > 32767 ? 32767 : x < -32768 ? -32768 : x);
+      }
+      memcpy(gBuf, gRef, sizeof(int16_t) * 2 * n);
+      CorvelEQ_Apply(&Inst, 2, gBuf, n);
+      ModelApply(&Inst, aMem, 2, gRef, n);
+      bool Same = memcmp(gBuf, gRef, sizeof(int16_t) * 2 * n) == 0;
+      for (int b = 0; b < CORVELEQ_NUM_BANDS; b++) Same = Same && memcmp(Inst.aBand[b].aMem, aMem[b], sizeof aMem[b]) == 0;
+      Mismatch += !Same;
+    }
+  }
+  CHECK_EQ(Mismatch, 0);
+}
+
 void RecordLayout() {
   CHECK_EQ(sizeof(((CORVELEQ_BAND *)0)->aMem), 32u);
   CHECK_EQ(offsetof(CORVELEQ_INSTANCE, aBand) % 4, 0u);
@@ -529,6 +565,7 @@ const AUDIO_CHECK_CASE EqChecks[] = {
   {"StereoChannelsAreIndependent", StereoChannelsAreIndependent},
   {"OffBandsPrimeAndNoFrameChangesNothing", OffBandsPrimeAndNoFrameChangesNothing},
   {"MatchesBandModel", MatchesBandModel},
+  {"FiveRunningBandsMatchModel", FiveRunningBandsMatchModel},
   {"RecordLayout", RecordLayout},
 };
 extern const unsigned EqCheckCount;

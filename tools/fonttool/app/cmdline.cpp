@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "font_render.h"
+#include "glyph_sheet.h"
 
 const char *const CMDLINE_Styles[] = {"THIN",   "THIN_ITALIC",   "EXTRALIGHT", "EXTRALIGHT_ITALIC",
                                       "LIGHT",  "LIGHT_ITALIC",  "REGULAR",    "REGULAR_ITALIC",
@@ -90,7 +91,12 @@ bool CmdArgs::GetHexValue(long long *value) {
     Fail("Not a hex value");
     return false;
   }
-  *value = negative ? -v : v;
+  // Codes are never negative; a negative first code would address nothing sensible.
+  if (negative && v != 0) {
+    Fail("CMDLINE_GetHexValue: Negative values are not allowed");
+    return false;
+  }
+  *value = v;
   return true;
 }
 
@@ -144,11 +150,30 @@ typedef Outcome (*Action)(GlyphApp &app, CmdArgs &args);
 
 Outcome Done(bool ok) { return ok ? Outcome::kOk : Outcome::kFailed; }
 
+// A font file given to "create" in place of an installed family: the file's own family
+// name stands in the banner, so the font equals the one made from the installed family.
+bool FamilyOfFile(GlyphApp &app, const std::string &file, int faceIndex, std::string *family) {
+  std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
+  std::string error;
+  if (ext == ".bdf" || ext == ".BDF")
+    error = "Fonts can be created from TrueType and OpenType files only; a BDF file is read as "
+            "the font file argument: " + file;
+  else
+    FONT_FamilyOfFile(file, faceIndex, family, &error);
+  if (error.empty()) return true;
+  app.ReportError(error.c_str());
+  return false;
+}
+
 Outcome CmdCreate(GlyphApp &app, CmdArgs &a) {
   std::string face, style, type, encoding, method;
   long long height = 0;
   if (!a.GetString(&face, 200) || !a.CheckSeparator(',')) return Outcome::kReaderError;
-  if (!FONT_FaceExists(face.c_str()) || face.size() > FONT_MAX_FACENAME) {
+  std::string file;
+  int faceIndex = 0;
+  if (FONT_SplitFontFileName(face, &file, &faceIndex) && !FamilyOfFile(app, file, faceIndex, &face))
+    return Outcome::kFailed;
+  if ((file.empty() && !FONT_FaceExists(face.c_str())) || face.size() > FONT_MAX_FACENAME) {
     app.ReportError("Font does not exist");
     return Outcome::kFailed;
   }
@@ -182,7 +207,7 @@ Outcome CmdCreate(GlyphApp &app, CmdArgs &a) {
   lf.height = int(height);
   lf.weight = (s + 1) / 2 * 100;
   lf.italic = s % 2 == 0;
-  return Done(app.Create(lf, t - 1, e - 1, m - 1));
+  return Done(app.Create(lf, t - 1, e - 1, m - 1, file, faceIndex));
 }
 
 Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {
@@ -191,9 +216,12 @@ Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {
     return Outcome::kFailed;
   }
   std::string action, detail;
-  if (!a.GetString(&action, 200) || !a.Lookup(action, kEditActions) || !a.CheckSeparator(','))
+  int act = 0, det = 0;
+  if (!a.GetString(&action, 200) || !(act = a.Lookup(action, kEditActions)) ||
+      !a.CheckSeparator(','))
     return Outcome::kReaderError;
-  if (!a.GetString(&detail, 200) || !a.Lookup(detail, kEditDetails)) return Outcome::kReaderError;
+  if (!a.GetString(&detail, 200) || !(det = a.Lookup(detail, kEditDetails)))
+    return Outcome::kReaderError;
   long long count = 1;
   if (a.Peek(',')) {
     a.CheckSeparator(',');
@@ -203,8 +231,9 @@ Outcome CmdEdit(GlyphApp &app, CmdArgs &a) {
       return Outcome::kFailed;
     }
   }
-  app.ReportError("The 'edit' command is not available yet");
-  return Outcome::kFailed;
+  static const int kOps[2][2] = {{FONT_EDIT_DELETE_TOP, FONT_EDIT_DELETE_BOTTOM},
+                                 {FONT_EDIT_INSERT_TOP, FONT_EDIT_INSERT_BOTTOM}};
+  return Done(app.Edit(kOps[act - 1][det - 1], int(count > 1024 ? 1024 : count)));
 }
 
 Outcome CmdEnable(GlyphApp &app, CmdArgs &a) {
@@ -226,7 +255,6 @@ Outcome CmdEnable(GlyphApp &app, CmdArgs &a) {
     first = last = 0;
     ok = false;
   }
-  if (first < 0) first = last = 0;  // a negative first code addresses nothing else
   if (state != 0 && state != 1) {
     app.ReportError("Illegal state");
     return Outcome::kFailed;
@@ -252,8 +280,17 @@ Outcome CmdReadPattern(GlyphApp &app, CmdArgs &a) {
   }
   std::string name;
   if (!a.GetString(&name, 260)) return Outcome::kReaderError;
-  app.ReportError("Pattern files are not available yet");
-  return Outcome::kFailed;
+  return Done(app.ReadPattern(name));
+}
+
+Outcome CmdSavePattern(GlyphApp &app, CmdArgs &a) {
+  if (!app.Font()) {
+    app.ReportError("No font data");
+    return Outcome::kFailed;
+  }
+  std::string name;
+  if (!a.GetString(&name, 260)) return Outcome::kReaderError;
+  return Done(app.SavePattern(name));
 }
 
 Outcome CmdSaveAs(GlyphApp &app, CmdArgs &a) {
@@ -267,6 +304,56 @@ Outcome CmdSaveAs(GlyphApp &app, CmdArgs &a) {
   int t = a.Lookup(type, CMDLINE_SaveTypes);
   if (!t) return Outcome::kReaderError;
   return Done(app.SaveAs(name, t - 1));
+}
+
+// CODE as a hexadecimal value, then a separator.
+bool ReadCode(CmdArgs &a, long long *code) { return a.GetHexValue(code) && a.CheckSeparator(','); }
+
+Outcome CmdCharEdit(GlyphApp &app, CmdArgs &a) {
+  long long code = 0, count = 1;
+  std::string op;
+  int o = 0;
+  if (!ReadCode(a, &code) || !a.GetString(&op, 200) || !(o = a.Lookup(op, FONT_EditOpNames)))
+    return Outcome::kReaderError;
+  if (a.Peek(',')) {
+    a.CheckSeparator(',');
+    if (!a.GetDecValue(&count)) return Outcome::kReaderError;
+    if (count < 1) {
+      app.ReportError("Illegal edit commandline parameter <CNT>. Needs to be >0");
+      return Outcome::kFailed;
+    }
+  }
+  return Done(app.EditChar(unsigned(code), o - 1, int(count > 1024 ? 1024 : count)));
+}
+
+Outcome CmdPixel(GlyphApp &app, CmdArgs &a) {
+  long long code = 0, x = 0, y = 0, value = 0;
+  if (!ReadCode(a, &code) || !a.GetDecValue(&x) || !a.CheckSeparator(',') || !a.GetDecValue(&y) ||
+      !a.CheckSeparator(',') || !a.GetDecValue(&value))
+    return Outcome::kReaderError;
+  if (x < 0 || y < 0 || x > 4096 || y > 4096 || value < -1 || value > 15) {
+    app.ReportError("The pixel or its value lies outside the character or the font type");
+    return Outcome::kFailed;
+  }
+  return Done(app.SetPixel(unsigned(code), int(x), int(y), int(value)));
+}
+
+Outcome CmdToggle(GlyphApp &app, CmdArgs &a) {
+  long long code = 0;
+  if (!a.GetHexValue(&code)) return Outcome::kReaderError;
+  return Done(app.ToggleChar(unsigned(code)));
+}
+
+Outcome CmdPreview(GlyphApp &app, CmdArgs &a) {
+  if (!app.Font()) {
+    app.ReportError("No font data");
+    return Outcome::kFailed;
+  }
+  std::string name;
+  if (!a.GetString(&name, 260)) return Outcome::kReaderError;
+  std::string error = FONT_WriteGlyphSheet(app.Font(), name);
+  if (!error.empty()) app.ReportError(error);
+  return Done(error.empty());
 }
 
 Outcome CmdNoMessages(GlyphApp &app, CmdArgs &) {
@@ -332,7 +419,9 @@ const Command *Commands() {
        "\t\t- FIRST-LAST:\r\n\t\t\tHexadecimal values separated by a '-' defining the range of "
        "characters\r\n\t\t- STATE:\r\n\t\t\t0\t- Disables the given range\r\n"
        "\t\t\t1\t- Enables the given range"},
-      {"merge", CmdMerge, "\t\t<FILENAME> Merges the given file to the current content"},
+      {"merge", CmdMerge,
+       "\t\t<FILENAME> Merges the given file to the current content\r\n"
+       "\t\t\tA 'C', 'XBF' or 'BDF' file"},
       {"readpattern", CmdReadPattern, "\t<FILENAME> Reads a pattern file"},
       {"saveas", CmdSaveAs,
        "\t\t<FILENAME>,<TYPE> Saves the font data as 'C', 'SIF' or 'XBF' file font\r\n"
@@ -341,6 +430,18 @@ const Command *Commands() {
        "\t\t\tXBF\t- External binary font file"},
       {"nomessages", CmdNoMessages, "\tSuppress messages in command line mode"},
       {"?", CmdHelp, "\t\tShows this box\n"},
+      {"savepattern", CmdSavePattern,
+       "\t<FILENAME> Saves the enabled characters as a pattern file"},
+      {"charedit", CmdCharEdit,
+       "\t<CODE>,<OPERATION>[,<CNT>] An operation of the 'Edit' menu on one character\r\n"
+       "\t\t- CODE:\r\n\t\t\tHexadecimal character code\r\n\t\t- OPERATION:\r\n"
+       "\t\t\tINSERT_, DELETE_, SHIFT_, MOVE_ + RIGHT, LEFT, TOP/UP, BOTTOM/DOWN;\r\n"
+       "\t\t\tDIST_INCREASE, DIST_DECREASE, HEIGHT_INSERT_TOP, HEIGHT_INSERT_BOTTOM,\r\n"
+       "\t\t\tHEIGHT_DELETE_TOP, HEIGHT_DELETE_BOTTOM"},
+      {"pixel", CmdPixel, "\t\t<CODE>,<X>,<Y>,<VALUE> Sets a pixel of a character (-1: frame)"},
+      {"toggle", CmdToggle, "\t\t<CODE> Enables or disables one character"},
+      {"preview", CmdPreview,
+       "\t<FILENAME> Saves a PNG sheet of the enabled characters with their codes"},
       {nullptr, nullptr, ""}};
   return kCommands;
 }
@@ -351,6 +452,9 @@ std::string CMDLINE_GetHelpText() {
   std::string text = "Valid command line options:\r\n\r\n";
   for (const Command *c = Commands(); c->name; ++c)
     text += std::string("-") + c->name + c->help + "\r\n";
+  text +=
+      "\r\nA font file before the commands ('C', 'XBF' or 'BDF') is loaded first:\r\n"
+      "\tglyphmold font.bdf -saveasout.c,C -exit\r\n";
   return text;
 }
 
@@ -399,7 +503,7 @@ int CMDLINE_Run(GlyphApp &app, int argc, char **argv) {
       break;
     }
     std::string ext = GLYPH_Extension(arg);
-    if (ext != ".c" && ext != ".xbf") {
+    if (ext != ".c" && ext != ".xbf" && ext != ".bdf") {
       usage = CMDLINE_EXIT_USAGE;
       if (app.messagesSuppressed) {
         app.failed = true;

@@ -28,6 +28,9 @@ int AskHook(int preset) { return g_platform ? g_platform->AskXbfType(preset) : -
 
 }  // namespace
 
+// Without a window the stored answer of an earlier question stands in for the question.
+int StoredTypeHook(int) { return g_app ? g_app->settings_.getTypeXBF : -1; }
+
 std::string GLYPH_Extension(const std::string &path) {
   size_t slash = path.find_last_of("\\/");
   size_t dot = path.find_last_of('.');
@@ -111,7 +114,7 @@ FONT_XBF_READ_OPTIONS GlyphApp::XbfOptions() {
   FONT_XBF_READ_OPTIONS o;
   o.suppressDetect = settings_.suppressDetectXBF;
   o.presetType = settings_.getTypeXBF;
-  o.ask = AskHook;
+  o.ask = platform_->CanAsk() ? AskHook : settings_.hasTypeXBF ? StoredTypeHook : nullptr;
   return o;
 }
 
@@ -120,22 +123,23 @@ std::unique_ptr<FONT_CONTEXT> GlyphApp::ReadFontFile(const std::string &path) {
   if (ext == ".xbf") {
     int asked = -1;
     std::unique_ptr<FONT_CONTEXT> font = FONT_ReadXBFFile(path, XbfOptions(), &asked);
-    if (asked >= 0) {
+    if (asked >= 0 && platform_->CanAsk()) {
       settings_.getTypeXBF = asked;
       GLYPH_SaveSettings(settings_);
     }
     return font;
   }
-  if (ext == ".c") {
-    ReportError("Reading C font files is not available yet");
-    return nullptr;
-  }
+  if (ext == ".c") return FONT_ReadCFile(path);
+  if (ext == ".bdf") return FONT_ReadBDFFile(path);
   ReportError("File extension must be 'XBF' or 'C'");
   return nullptr;
 }
 
-bool GlyphApp::Create(const FONT_LOGFONT &logFont, int type, int encoding, int method) {
-  std::unique_ptr<FONT_CONTEXT> font = FONT_Create(logFont, type, encoding, method);
+bool GlyphApp::Create(const FONT_LOGFONT &logFont, int type, int encoding, int method,
+                      const std::string &file, int faceIndex) {
+  std::unique_ptr<FONT_CONTEXT> font =
+      file.empty() ? FONT_Create(logFont, type, encoding, method)
+                   : FONT_CreateFromFile(file, faceIndex, logFont, type, encoding, method);
   if (!font) return false;
   font_ = std::move(font);
   return true;
@@ -153,12 +157,69 @@ bool GlyphApp::EnableRange(unsigned first, unsigned last, bool on) {
     ReportError("No font data");
     return false;
   }
-  FONT_EnableRange(font_.get(), first, last, on);
+  // An 8-bit font has codes up to 0xFF only.
+  unsigned end = unsigned(16 * font_->numBlocks - 1);
+  if (last > end) last = end;
+  if (first <= last) FONT_EnableRange(font_.get(), first, last, on);
   char line[80];
   std::snprintf(line, sizeof line,
                 on ? "* Range enabled:        %04X - %04X" : "* Range disabled:       %04X - %04X",
                 first, last);
   FONT_AddLogLine(font_.get(), line);
+  return true;
+}
+
+bool GlyphApp::Edit(int op, int count) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  FONT_ShowStatus("Executing command...");
+  for (int i = 0; i < count; ++i)
+    if (!FONT_Edit(font_.get(), op)) return false;
+  FONT_ShowStatus("Ready");
+  return true;
+}
+
+// Selects `code` as the current character; false after a message when the font has no
+// such code.
+static bool Select(FONT_CONTEXT *font, unsigned code) {
+  if (code >= unsigned(16 * font->numBlocks)) {
+    FONT_ShowError("The character code is not part of the font");
+    return false;
+  }
+  FONT_SetCurrentChar(font, code);
+  return true;
+}
+
+bool GlyphApp::EditChar(unsigned code, int op, int count) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  return Select(font_.get(), code) && Edit(op, count);
+}
+
+bool GlyphApp::SetPixel(unsigned code, int x, int y, int value) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  if (!Select(font_.get(), code)) return false;
+  if (!FONT_PixelKey(font_.get(), FONT_PIXEL_SET, x, y, value)) {
+    ReportError("The pixel or its value lies outside the character or the font type");
+    return false;
+  }
+  return true;
+}
+
+bool GlyphApp::ToggleChar(unsigned code) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  if (!Select(font_.get(), code)) return false;
+  FONT_ToggleChar(font_.get());
   return true;
 }
 
@@ -168,11 +229,7 @@ bool GlyphApp::Merge(const std::string &path) {
     return false;
   }
   std::string ext = GLYPH_Extension(path);
-  if (ext == ".c") {
-    ReportError("Error reading 'C' file: reading C font files is not available yet");
-    return false;
-  }
-  if (ext != ".xbf") {
+  if (ext != ".xbf" && ext != ".c" && ext != ".bdf") {
     ReportError("File extension must be 'XBF' or 'C'");
     return false;
   }
@@ -185,6 +242,23 @@ bool GlyphApp::Merge(const std::string &path) {
     return false;
   }
   return FONT_Merge(font_.get(), source.get());
+}
+
+bool GlyphApp::ReadPattern(const std::string &path) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  return FONT_ReadPatternFile(font_.get(), path);
+}
+
+bool GlyphApp::SavePattern(const std::string &path) {
+  if (!font_) {
+    ReportError("No font data");
+    return false;
+  }
+  FONT_PrepareSave(font_.get());
+  return FONT_SavePatternFile(font_.get(), path);
 }
 
 bool GlyphApp::SaveAs(const std::string &path, int format) {

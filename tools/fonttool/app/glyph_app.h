@@ -8,6 +8,7 @@
 #include <string>
 
 #include "font.h"
+#include "font_edit.h"
 #include "font_formats.h"
 #include "glyph_settings.h"
 
@@ -21,6 +22,8 @@ class GlyphPlatform {
   // An information box (the magnification note after a save).
   virtual void Info(const std::string &text) = 0;
   virtual void Status(const std::string &text) { (void)text; }
+  // True when the platform has a window to ask questions in.
+  virtual bool CanAsk() const { return false; }
   // The type question for an XBF without a marker; -1 for cancel.
   virtual int AskXbfType(int preset) {
     (void)preset;
@@ -59,15 +62,28 @@ class GlyphApp {
   static const char *ErrorFileName() { return "Glyphmold.err"; }
 
   // ---- commands (each reports its own errors; returns success) ----
-  bool Create(const FONT_LOGFONT &logFont, int type, int encoding, int method);
+  // From the installed family of `logFont`, or from face `faceIndex` of `file` when given.
+  bool Create(const FONT_LOGFONT &logFont, int type, int encoding, int method,
+              const std::string &file = std::string(), int faceIndex = 0);
   bool LoadFile(const std::string &path);  // .xbf (.c when its reader lands)
   bool EnableRange(unsigned first, unsigned last, bool on);
+  // One operation of the Edit menu (FONT_EDIT_...) `count` times on the current character.
+  bool Edit(int op, int count);
+  // The same on character `code` (which becomes the current character).
+  bool EditChar(unsigned code, int op, int count);
+  // A key of the character view on pixel (x, y) of `code`: the value set, with its log
+  // line; framed fonts recompute the frame.
+  bool SetPixel(unsigned code, int x, int y, int value);
+  bool ToggleChar(unsigned code);
   bool Merge(const std::string &path);
+  bool ReadPattern(const std::string &path);
+  bool SavePattern(const std::string &path);
   bool SaveAs(const std::string &path, int format);
 
  private:
   std::unique_ptr<FONT_CONTEXT> ReadFontFile(const std::string &path);
   FONT_XBF_READ_OPTIONS XbfOptions();
+  friend int StoredTypeHook(int preset);
 
   GlyphPlatform *platform_;
   GLYPH_SETTINGS settings_;

@@ -40,6 +40,7 @@ GLYPH_SETTINGS GLYPH_LoadSettings() {
   ini.Load(GLYPH_SettingsPath());
   for (const Field &f : kFields)
     s.*f.member = ini.GetInt(kSection, f.name, s.*f.member, f.min, f.max);
+  s.hasTypeXBF = ini.GetInt(kSection, "GetTypeXBF", -1, -1, 6) >= 0;
   // Only the standard and extended types can be asked for.
   if (s.getTypeXBF == 1 || s.getTypeXBF == 2) s.getTypeXBF = 0;
   return s;

@@ -18,6 +18,7 @@ struct GLYPH_SETTINGS {
   int suppressDetectXBF = 0;  // SuppressDetectXBF: 0..1
   int suppressMessage = 0;    // SuppressMessage: 0..1
   int logInWorkingDir = 0;    // LogInWorkingDir: 0..1
+  bool hasTypeXBF = false;    // GetTypeXBF is in the file (an answer was stored)
 };
 
 extern const char *const GLYPH_SettingsEnv;  // "GLYPHMOLD_SETTINGS"

@@ -1,7 +1,11 @@
 #include "font.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+
+#include "hostlib/parallel.h"
 
 namespace {
 
@@ -224,9 +228,74 @@ void FONT_RenderChar(FONT_CONTEXT *font, uint16_t code) {
   if (!c.exists || c.rendered || !font->source) return;
   font->source->Render(font, code);
   c.rendered = 1;
+  FONT_SOURCE &source = *font->source;
+  if (!source.error.empty() && !source.errorReported) {
+    source.errorReported = true;  // one message per font, not one per character
+    FONT_ShowError(source.error.c_str());
+  }
 }
 
+namespace {
+
+// Characters are independent drawings: on several cores each thread draws with its own
+// copy of the source, taking runs of codes in increasing order. A thread's first failure
+// is then its lowest failing code, and the lowest of those is the failure the loop in code
+// order would have met first; it is the one kept. Internal antialiasing shares a vertical
+// phase chosen on the first drawing, so those fonts stay on one thread.
+void RenderOnAllCores(FONT_CONTEXT *font) {
+  const unsigned threads = hostlib::MaxThreads();
+  bool internalAA = font->method == FONT_AA_INTERNAL &&
+                    (font->type == FONT_TYPE_AA2 || font->type == FONT_TYPE_AA4);
+  if (threads < 2 || internalAA || !font->source || !font->source->error.empty()) return;
+  std::vector<uint16_t> codes;
+  for (int code = 0; code < 16 * font->numBlocks; ++code) {
+    const FONT_CHAR &c = font->chars[code];
+    if (c.enabled && c.exists && !c.rendered) codes.push_back(uint16_t(code));
+  }
+  if (codes.size() < 256) return;
+  std::vector<std::unique_ptr<FONT_SOURCE>> copies;
+  for (unsigned t = 1; t < threads; ++t) {
+    std::unique_ptr<FONT_SOURCE> copy = font->source->Clone();
+    if (!copy) break;
+    copies.push_back(std::move(copy));
+  }
+  if (copies.empty()) return;
+  const unsigned parts = unsigned(copies.size()) + 1;
+  const size_t kRun = 64;
+  std::atomic<size_t> next{0};
+  std::vector<long> firstFailure(parts, -1);
+  hostlib::RunParts(parts, [&](unsigned part) {
+    FONT_SOURCE &source = part == 0 ? *font->source : *copies[part - 1];
+    for (size_t begin; (begin = next.fetch_add(kRun)) < codes.size();) {
+      size_t end = std::min(codes.size(), begin + kRun);
+      if (part == 0) {
+        char status[40];
+        std::snprintf(status, sizeof status, "Reading character %04X   ", codes[begin]);
+        FONT_ShowStatus(status);
+      }
+      for (size_t i = begin; i < end; ++i) {
+        source.Render(font, codes[i]);
+        font->chars[codes[i]].rendered = 1;
+        if (firstFailure[part] < 0 && !source.error.empty()) firstFailure[part] = codes[i];
+      }
+    }
+  });
+  unsigned first = 0;
+  for (unsigned part = 1; part < parts; ++part)
+    if (firstFailure[part] >= 0 && (firstFailure[first] < 0 || firstFailure[part] < firstFailure[first]))
+      first = part;
+  if (first > 0) font->source->error = copies[first - 1]->error;
+  FONT_SOURCE &source = *font->source;
+  if (!source.error.empty() && !source.errorReported) {
+    source.errorReported = true;
+    FONT_ShowError(source.error.c_str());
+  }
+}
+
+}  // namespace
+
 void FONT_PrepareSave(FONT_CONTEXT *font) {
+  RenderOnAllCores(font);
   int numCodes = 16 * font->numBlocks;
   bool disabled = false;
   char status[40];
@@ -257,14 +326,31 @@ bool FONT_Merge(FONT_CONTEXT *target, const FONT_CONTEXT *source) {
     FONT_ShowError("Merging fonts does not work with different font types!");
     return false;
   }
+  // Shift JIS codes and Unicode codes name different characters; copied across they would
+  // lie outside what the target saves.
+  if ((target->encoding == FONT_ENC_JIS) != (source->encoding == FONT_ENC_JIS)) {
+    FONT_ShowError("Merging fonts does not work with different encodings (Shift JIS and Unicode)!");
+    return false;
+  }
+  // An 8-bit target receiving codes above 0xFF becomes a Unicode font of the whole code
+  // space (its own codes are Latin-1, which Unicode keeps) instead of losing them.
+  bool wide = false;
+  for (int code = 16 * target->numBlocks; code < FONT_NUM_CODES && !wide; ++code)
+    wide = source->chars[code].xSize != 0 || source->chars[code].ySize != 0;
+  if (wide) {
+    target->numBlocks = FONT_MAX_BLOCKS;
+    target->encoding = FONT_ENC_UC16;
+    target->areasFlag = 1;
+    FONT_AssignAreas(target);
+  }
   for (int code = 0; code < FONT_NUM_CODES; ++code) {
     const FONT_CHAR &s = source->chars[code];
     if (s.xSize == 0 && s.ySize == 0) continue;
     FONT_CHAR &t = target->chars[code];
     FONT_EnableChar(target, uint16_t(code), true);
     int rows = FONT_GetRows(source, &s);
-    if (t.xSize != s.xSize || FONT_GetRows(target, &t) != rows || !t.pixels)
-      FONT_AllocChar(target, uint16_t(code), s.xSize, rows);
+    // Fresh planes: a framed target must not keep glyph bits under the source's frame.
+    FONT_AllocChar(target, uint16_t(code), s.xSize, rows);
     t.xSize = s.xSize;
     t.ySize = s.ySize;
     t.x0 = s.x0;
@@ -285,6 +371,8 @@ int FONT_GetBaseline(FONT_CONTEXT *font) {
   FONT_RenderChar(font, 'a');
   if (FONT_IsExtType(font->type)) return font->baseline;
   const FONT_CHAR &a = font->chars['a'];
+  // Characters start out sized to the font height; a code the font lacks must not count.
+  if (!a.exists || !a.pixels) return 0;
   int rows = FONT_GetRows(font, &a);
   if (rows > font->height) rows = font->height;
   for (int y = rows - 1; y >= 0; --y)
@@ -295,10 +383,13 @@ int FONT_GetBaseline(FONT_CONTEXT *font) {
 static int MeasureHeight(FONT_CONTEXT *font, uint16_t code) {
   int b = FONT_GetBaseline(font);
   FONT_RenderChar(font, code);
-  if (FONT_IsExtType(font->type)) return font->chars[code].ySize;
+  const FONT_CHAR &c = font->chars[code];
+  if (!c.exists || !c.pixels) return 0;
+  if (FONT_IsExtType(font->type)) return c.ySize;
   if (b == 0) return 0;
   int n = b - 2;
-  while (n >= 0 && HasInk(font, code, n)) --n;
+  int rows = FONT_GetRows(font, &c);
+  while (n >= 0 && n < rows && HasInk(font, code, n)) --n;
   return b - n - 1;
 }
 

@@ -72,8 +72,15 @@ struct FONT_CONTEXT;
 // from files have none and never render.
 struct FONT_SOURCE {
   virtual ~FONT_SOURCE() = default;
-  // Draws one character into font->chars[code] (size, placement, pixels).
+  // Draws one character into font->chars[code] (size, placement, pixels). A character
+  // that cannot be drawn stays empty and the reason goes to `error`.
   virtual void Render(FONT_CONTEXT *font, uint16_t code) = 0;
+  // An independent copy that draws the same pixels (its own rasteriser state), so that
+  // characters can be drawn on several threads; nullptr when the source cannot be copied.
+  virtual std::unique_ptr<FONT_SOURCE> Clone() const { return nullptr; }
+  // The first failure of a damaged font file; once set, saving the font is refused.
+  std::string error;
+  bool errorReported = false;
 };
 
 struct FONT_CONTEXT {

@@ -1,6 +1,7 @@
 // The C font writer: one pixel array per enabled character, the character information
 // table, the range chain and the GUI_FONT record, with CR LF line ends.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,34 @@ void PutPattern(hostlib::TextOut &out, uint8_t byte) {
   out.Write(text, 8);
 }
 
-void PutHex(hostlib::TextOut &out, uint8_t byte) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  char text[5] = {' ', '0', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
-  out.Write(text, 5);
+// " 0xAB," for every byte, so that a row of pixels is copied together and written at once.
+struct HEX_TABLE {
+  char text[256][6];
+};
+
+constexpr HEX_TABLE MakeHexTable() {
+  HEX_TABLE t = {};
+  const char digits[] = "0123456789ABCDEF";
+  for (int b = 0; b < 256; ++b) {
+    t.text[b][0] = ' ';
+    t.text[b][1] = '0';
+    t.text[b][2] = 'x';
+    t.text[b][3] = digits[b >> 4];
+    t.text[b][4] = digits[b & 15];
+    t.text[b][5] = ',';
+  }
+  return t;
+}
+
+constexpr HEX_TABLE kHex = MakeHexTable();
+
+// " 0xAB, 0xCD": the bytes of one row, each but the last followed by a comma unless
+// `lastComma`.
+void PutHexRow(hostlib::TextOut &out, const uint8_t *row, int n, bool lastComma, std::string *buffer) {
+  buffer->resize(size_t(n) * 6);
+  char *p = &(*buffer)[0];
+  for (int i = 0; i < n; ++i, p += 6) std::memcpy(p, kHex.text[row[i]], 6);
+  out.Write(buffer->data(), size_t(n) * 6 - (lastComma ? 0 : 1));
 }
 
 }  // namespace
@@ -128,6 +153,7 @@ int FONT_WriteC(FONT_CONTEXT *font, const std::string &path, const FONT_SAVE_SET
     return n ? std::string(", ") + n : std::string();
   };
   std::vector<uint8_t> row;
+  std::string hexText;
   int lastArea = -1;
   for (const FONT_RANGE &r : ranges) {
     for (int code = r.first; code <= r.last; ++code) {
@@ -173,10 +199,7 @@ int FONT_WriteC(FONT_CONTEXT *font, const std::string &path, const FONT_SAVE_SET
         for (int y = 0; y < rows; ++y) {
           FONT_PackRow(font, uint16_t(code), y, magX, magY, false, row.data());
           out.Write(" ", 1);
-          for (int i = 0; i < bpl; ++i) {
-            PutHex(out, row[size_t(i)]);
-            if (!(y == rows - 1 && i == bpl - 1)) out.Write(",", 1);
-          }
+          PutHexRow(out, row.data(), bpl, y != rows - 1, &hexText);
           out.Put(y == rows - 1 ? "\r\n};\r\n\r\n" : "\r\n");
         }
       }

@@ -1,5 +1,7 @@
 // Pieces shared by the font writers: ranges, the font name, row packing, the save entry.
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <cstring>
@@ -10,18 +12,37 @@
 const char *const FONT_ProductTitle = "Zanto Glyphshaper (ZP)";
 const char *const FONT_ProductVersion = "5.40";
 
+// SOURCE_DATE_EPOCH (seconds since 1970, UTC) when it is set to a plain number, so that
+// two builds of the same inputs write the same banner; a malformed value is ignored.
+static bool SourceDateEpoch(std::tm *tm) {
+  const char *s = std::getenv("SOURCE_DATE_EPOCH");
+  if (!s || !*s) return false;
+  char *end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(s, &end, 10);
+  if (errno || *end || v < 0) return false;
+  std::time_t t = static_cast<std::time_t>(v);
+  return gmtime_r(&t, tm) != nullptr;
+}
+
 FONT_WRITER_STAMPS FONT_GetDefaultStamps() {
   FONT_WRITER_STAMPS stamps;
-  // __DATE__ is "Mmm dd yyyy" with a space-padded day.
-  char date[] = __DATE__;
-  char build[64];
-  std::snprintf(build, sizeof build, "%.3s %.2s %.4s, %s", date, date + 4, date + 7, __TIME__);
-  stamps.build = build;
   static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::time_t t = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  bool fixed = SourceDateEpoch(&tm);
+  char build[64];
+  if (fixed) {
+    std::snprintf(build, sizeof build, "%s %2d %04d, %02d:%02d:%02d", kMonths[tm.tm_mon % 12],
+                  tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  } else {
+    // __DATE__ is "Mmm dd yyyy" with a space-padded day.
+    char date[] = __DATE__;
+    std::snprintf(build, sizeof build, "%.3s %.2s %.4s, %s", date, date + 4, date + 7, __TIME__);
+    std::time_t t = std::time(nullptr);
+    localtime_r(&t, &tm);
+  }
+  stamps.build = build;
   char now[64];
   std::snprintf(now, sizeof now, "%s %02d %04d at %02d:%02d:%02d", kMonths[tm.tm_mon % 12],
                 tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -55,13 +76,49 @@ std::string FONT_GetFontName(const FONT_CONTEXT *font, const std::string &path) 
   return name;
 }
 
+namespace {
+
+// The record keeps a byte's first pixel in its lowest bits, the files in its highest:
+// per depth, every byte with the order of its pixels reversed.
+struct PIXEL_ORDER {
+  uint8_t flip[3][256];  // 1, 2 and 4 bpp
+};
+
+constexpr PIXEL_ORDER MakePixelOrder() {
+  PIXEL_ORDER t = {};
+  for (int d = 0; d < 3; ++d) {
+    int bpp = 1 << d, mask = (1 << bpp) - 1;
+    for (int b = 0; b < 256; ++b) {
+      int out = 0;
+      for (int i = 0; i < 8 / bpp; ++i) out |= ((b >> (i * bpp)) & mask) << (8 - bpp - i * bpp);
+      t.flip[d][b] = uint8_t(out);
+    }
+  }
+  return t;
+}
+
+constexpr PIXEL_ORDER kPixelOrder = MakePixelOrder();
+
+}  // namespace
+
 void FONT_PackRow(const FONT_CONTEXT *font, uint16_t code, int y, int magX, int magY, bool frame,
                   uint8_t *bytes) {
   const FONT_CHAR &c = font->chars[code];
   int bpp = FONT_GetBitsPerPixel(font->type);
   int w = c.xSize * magX;
-  std::memset(bytes, 0, size_t(FONT_CalcBytesPerLine(font->type, w)));
+  int bpl = FONT_CalcBytesPerLine(font->type, w);
+  std::memset(bytes, 0, size_t(bpl));
   int sy = y / magY;
+  if (magX == 1 && !frame && !c.frame && c.pixels && sy >= 0 && bpl > 0 && (sy + 1) * bpl <= c.bufSize) {
+    // Unmagnified pixel planes: whole bytes with their pixels reversed, the bits past the
+    // width cleared as the pixel-by-pixel form leaves them.
+    const uint8_t *src = c.pixels.get() + size_t(sy) * size_t(bpl);
+    const uint8_t *flip = kPixelOrder.flip[bpp == 1 ? 0 : bpp == 2 ? 1 : 2];
+    for (int i = 0; i < bpl; ++i) bytes[i] = flip[src[i]];
+    int tail = (w * bpp) % 8;
+    if (tail) bytes[bpl - 1] = uint8_t(bytes[bpl - 1] & (0xFF << (8 - tail)));
+    return;
+  }
   for (int x = 0; x < w; ++x) {
     int v = FONT_GetPixel(font, code, x / magX, sy);
     if (frame)
@@ -74,6 +131,18 @@ void FONT_PackRow(const FONT_CONTEXT *font, uint16_t code, int y, int magX, int 
   }
 }
 
+std::unique_ptr<FONT_CONTEXT> FONT_ReadFontFile(
+    const std::string &path, std::unique_ptr<FONT_CONTEXT> (*parse)(const std::string &text)) {
+  std::string data, error;
+  if (!hostlib::ReadFile(path, data, error)) {
+    FONT_ShowError("Could not open file!");
+    return nullptr;
+  }
+  std::unique_ptr<FONT_CONTEXT> font = parse(data);
+  if (font) font->fileName = path.substr(0, FONT_MAX_FILENAME);
+  return font;
+}
+
 bool FONT_SaveFont(FONT_CONTEXT *font, const std::string &path, int format,
                    const FONT_SAVE_SETTINGS &settings, const FONT_WRITER_STAMPS &stamps) {
   if (format == FONT_FORMAT_XBF && (font->type == FONT_TYPE_AA2 || font->type == FONT_TYPE_AA4)) {
@@ -81,6 +150,12 @@ bool FONT_SaveFont(FONT_CONTEXT *font, const std::string &path, int format,
     return false;
   }
   FONT_PrepareSave(font);
+  if (font->source && !font->source->error.empty()) {
+    // The font file is damaged: a font with silently missing characters is no result.
+    if (!font->source->errorReported) FONT_ShowError(font->source->error.c_str());
+    font->source->errorReported = true;
+    return false;
+  }
   int total = 0;
   FONT_GetRanges(font, &total);
   if (total == 0) {

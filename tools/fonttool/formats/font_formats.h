@@ -81,6 +81,45 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadXBFFile(const std::string &path,
                                                const FONT_XBF_READ_OPTIONS &options,
                                                int *askedType = nullptr);
 
+// ---- reading ----
+
+// Reads a whole font file and parses it with `parse`; "Could not open file!" when it cannot
+// be read. The font's file name becomes `path`.
+std::unique_ptr<FONT_CONTEXT> FONT_ReadFontFile(
+    const std::string &path, std::unique_ptr<FONT_CONTEXT> (*parse)(const std::string &text));
+
+// ---- C reading ----
+
+// Reads the text of a C font file; returns nullptr after reporting the reason (with its
+// line and column) and "Could not create font!".
+std::unique_ptr<FONT_CONTEXT> FONT_ReadC(const std::string &text);
+// Reads a C font file ("Could not open file!" when it cannot be read).
+std::unique_ptr<FONT_CONTEXT> FONT_ReadCFile(const std::string &path);
+
+// ---- BDF reading ----
+
+// Reads the text of a BDF font into an extended 1 bpp Unicode font, every glyph cropped to
+// its inked box; nullptr after reporting the reason and "Could not create font!".
+std::unique_ptr<FONT_CONTEXT> FONT_ReadBDF(const std::string &text);
+std::unique_ptr<FONT_CONTEXT> FONT_ReadBDFFile(const std::string &path);
+
+// ---- pattern files ----
+
+// Enables every code of a pattern file's data that exists in the font; returns the codes
+// that do not (in file order).
+std::vector<unsigned> FONT_ApplyPattern(FONT_CONTEXT *font, const std::string &data);
+// "The following character codes ..." with the codes ten a line, cut with "..." after 960
+// characters.
+std::string FONT_MissingCodesMessage(const std::vector<unsigned> &missing);
+// Logs "* Read pattern file: %s", applies the file and reports missing codes ("Could not
+// open file!" when it cannot be read). Returns false when an error was reported.
+bool FONT_ReadPatternFile(FONT_CONTEXT *font, const std::string &path);
+// The pattern file of the enabled codes: a byte-order mark, then little-endian units, the
+// codes of one 16-code block on one line.
+std::string FONT_MakePattern(const FONT_CONTEXT *font);
+// Logs "* Save pattern file: %s" and writes the file (temporary file and rename).
+bool FONT_SavePatternFile(FONT_CONTEXT *font, const std::string &path);
+
 // ---- shared by the writers ----
 
 // Packs output row `y` of character `code` (magnified) into `bytes` (bytes per line of

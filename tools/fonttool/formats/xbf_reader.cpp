@@ -108,11 +108,11 @@ bool ReadBody(const Reader &r, int type, FONT_CONTEXT *font) {
   font->numBlocks = FONT_MAX_BLOCKS;
   font->areasFlag = 1;
   FONT_AssignAreas(font);
-  if (lHeight && cHeight) {
-    font->heightsKnown = true;
-    font->lowercaseHeight = lHeight;
-    font->capitalHeight = cHeight;
-  }
+  // Heights of 0 are what the file says too (a font without 'e' or 'A'); kept as read so
+  // that a font which cannot measure them writes them back unchanged.
+  font->heightsKnown = true;
+  font->lowercaseHeight = lHeight;
+  font->capitalHeight = cHeight;
   return true;
 }
 
@@ -166,8 +166,16 @@ std::unique_ptr<FONT_CONTEXT> FONT_ReadXBF(const uint8_t *data, size_t size,
     type = data[size - 1];
   } else {
     if (!options.suppressDetect) type = FONT_DetectXBFType(data, size);
-    if (type < 0) {
-      type = options.ask ? options.ask(options.presetType) : -1;
+    if (type < 0 && !options.ask) {
+      FONT_ShowError(options.suppressDetect
+                         ? "The XBF file has no type marker, guessing its type is switched off "
+                           "(SuppressDetectXBF=1) and there is no window to ask for it: set "
+                           "GetTypeXBF (0, 3, 4, 5 or 6) in the settings."
+                         : "The XBF file has no type marker, its type cannot be detected, and "
+                           "there is no window to ask for it: set GetTypeXBF (0, 3, 4, 5 or 6) "
+                           "in the settings.");
+    } else if (type < 0) {
+      type = options.ask(options.presetType);
       if (askedType) *askedType = type;
     }
   }

@@ -25,7 +25,9 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 #include FT_SYNTHESIS_H
+#include FT_BITMAP_H
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,32 @@
 #include "unicode_tables.h"
 
 namespace {
+
+// ---- FreeType errors ----
+
+// FreeType's own texts are compiled in only on request; the table comes from its header.
+std::string FtErrorText(FT_Error error) {
+  struct Entry {
+    int code;
+    const char *text;
+  };
+#undef FTERRORS_H_
+// clang-format off
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+  static const Entry kErrors[] =
+#include FT_ERRORS_H
+      // clang-format on
+      for (const Entry *e = kErrors; e->text; ++e) if (e->code == error) return e->text;
+  char text[32];
+  std::snprintf(text, sizeof text, "error 0x%02X", unsigned(error));
+  return text;
+}
+
+// A glyph larger than this in either direction (or an advance beyond it) only comes from
+// a damaged file: cells are at most 1024 pixels high.
+const int kMaxGlyphPixels = 4096;
 
 // ---- fontconfig ----
 
@@ -143,19 +171,50 @@ bool ReadCmap(FT_Face face, std::vector<uint16_t> *starts, std::vector<uint16_t>
 class FtSource : public FONT_SOURCE {
  public:
   ~FtSource() override {
+    if (library_) FT_Bitmap_Done(library_, &converted_);
     if (face_) FT_Done_Face(face_);
     if (library_) FT_Done_FreeType(library_);
   }
 
-  bool Open(const std::string &path, int index) {
-    if (FT_Init_FreeType(&library_)) return false;
-    return FT_New_Face(library_, path.c_str(), index, &face_) == 0;
+  // Opens a face of a file, or of `data` when it is not empty (kept for the face's life).
+  // Returns false after setting `error`.
+  bool Open(const std::string &path, int index, std::string data = std::string()) {
+    path_ = path;
+    index_ = index;
+    FT_Error e = FT_Init_FreeType(&library_);
+    if (!e) {
+      data_ = std::move(data);
+      e = data_.empty()
+              ? FT_New_Face(library_, path.c_str(), index, &face_)
+              : FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte *>(data_.data()),
+                                   FT_Long(data_.size()), index, &face_);
+    }
+    if (e) {
+      face_ = nullptr;
+      error = "The font file " + path + " cannot be read (" + FtErrorText(e) + ").";
+      return false;
+    }
+    return true;
+  }
+
+  // Records the first failure of a damaged file; later characters are drawn empty.
+  // `what` holds one %04X for the code point.
+  void Fail(const char *what, uint32_t ch, FT_Error e = 0) {
+    if (!error.empty()) return;
+    char text[96];
+    std::snprintf(text, sizeof text, what, unsigned(ch));
+    error = std::string("The font file is damaged: ") + text;
+    if (e) error += " (" + FtErrorText(e) + ")";
+    error += ".";
   }
 
   FT_Face Face() const { return face_; }
 
   // Scales the face to a cell of `cellHeight` rows (see the file comment).
-  void SetCellHeight(int cellHeight, int weight, bool italic) {
+  // Returns false after setting `error` when the face cannot be scaled.
+  bool SetCellHeight(int cellHeight, int weight, bool italic) {
+    weight_ = weight;
+    italic_ = italic;
     int winAscent = 0, winDescent = 0;
     const TT_OS2 *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
@@ -173,7 +232,25 @@ class FtSource : public FONT_SOURCE {
     double ppem = double(cellHeight) * upem / (winAscent + winDescent);
     FT_F26Dot6 size = FT_F26Dot6(std::lround(ppem * 64.0));
     if (size < 1) size = 1;
-    if (FT_IS_SCALABLE(face_)) FT_Set_Char_Size(face_, 0, size, 72, 72);
+    FT_Error e = 0;
+    if (FT_IS_SCALABLE(face_)) {
+      e = FT_Set_Char_Size(face_, 0, size, 72, 72);
+    } else if (face_->num_fixed_sizes > 0 && face_->available_sizes) {
+      // Bitmap faces: the strike nearest to the cell height.
+      int best = 0;
+      for (int i = 1; i < face_->num_fixed_sizes; ++i)
+        if (std::abs(face_->available_sizes[i].height - cellHeight) <
+            std::abs(face_->available_sizes[best].height - cellHeight))
+          best = i;
+      e = FT_Select_Size(face_, best);
+    } else {
+      e = FT_Err_Invalid_Size_Handle;
+    }
+    if (e || !face_->size) {
+      error = "The font file is damaged: it cannot be scaled to " + std::to_string(cellHeight) +
+              " pixels (" + FtErrorText(e ? e : FT_Err_Invalid_Size_Handle) + ").";
+      return false;
+    }
     cellHeight_ = cellHeight;
     ascent_ = int(std::lround(double(cellHeight) * winAscent / (winAscent + winDescent)));
     double scale = double(face_->size ? face_->size->metrics.x_ppem : 0);
@@ -186,6 +263,8 @@ class FtSource : public FONT_SOURCE {
                          : ((face_->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
     oblique_ = italic && !faceItalic;
     embolden_ = weight >= 600 && faceWeight < 600;
+    if (maxWidth_ < 0 || maxWidth_ > kMaxGlyphPixels) maxWidth_ = 0;  // a damaged hhea only
+    return true;
   }
 
   int Ascent() const { return ascent_; }
@@ -194,17 +273,70 @@ class FtSource : public FONT_SOURCE {
 
   // Loads and renders the glyph of code point `ch`; monochrome or 256-level grey.
   // Returns the slot, or nullptr when the glyph cannot be had.
+  // A damaged glyph sets `error` and gives nullptr too. The slot's bitmap is checked: its
+  // buffer holds every row, its box and advance are of sane size, and it is monochrome or
+  // 8-bit grey (other depths are converted).
   FT_GlyphSlot Load(uint32_t ch, bool mono) {
     FT_UInt glyph = FT_Get_Char_Index(face_, ch);
     FT_Int32 flags = FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    if (FT_Load_Glyph(face_, glyph, flags)) return nullptr;
+    if (FT_Error e = FT_Load_Glyph(face_, glyph, flags)) {
+      Fail("the glyph of U+%04X cannot be loaded", ch, e);
+      return nullptr;
+    }
     FT_GlyphSlot slot = face_->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
       if (oblique_) FT_GlyphSlot_Oblique(slot);
       if (embolden_) FT_GlyphSlot_Embolden(slot);
     }
-    if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) return nullptr;
-    return slot;
+    if (FT_Error e = FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) {
+      Fail("the glyph of U+%04X cannot be drawn", ch, e);
+      return nullptr;
+    }
+    return CheckBitmap(slot, ch) ? slot : nullptr;
+  }
+
+  bool CheckBitmap(FT_GlyphSlot slot, uint32_t ch) {
+    const FT_Bitmap &b = slot->bitmap;
+    bitmap_ = b;
+    long adv = slot->advance.x >> 6;
+    if (b.width > unsigned(kMaxGlyphPixels) || b.rows > unsigned(kMaxGlyphPixels) ||
+        std::labs(adv) > kMaxGlyphPixels || std::abs(slot->bitmap_left) > kMaxGlyphPixels ||
+        std::abs(slot->bitmap_top) > kMaxGlyphPixels) {
+      Fail("the glyph of U+%04X has absurd metrics", ch);
+      return false;
+    }
+    if (b.width == 0 || b.rows == 0) return true;
+    if (!b.buffer) {
+      Fail("the glyph of U+%04X has no bitmap", ch);
+      return false;
+    }
+    if (b.pixel_mode != FT_PIXEL_MODE_MONO && b.pixel_mode != FT_PIXEL_MODE_GRAY) {
+      FT_Bitmap grey;
+      FT_Bitmap_Init(&grey);
+      if (FT_Error e = FT_Bitmap_Convert(library_, &b, &grey, 1)) {
+        FT_Bitmap_Done(library_, &grey);
+        Fail("the glyph of U+%04X is a bitmap of unknown kind", ch, e);
+        return false;
+      }
+      // Converted levels run 0..num_grays-1; spread them to 0..255.
+      int levels = b.num_grays > 1 ? b.num_grays - 1 : 1;
+      if (b.pixel_mode == FT_PIXEL_MODE_BGRA) levels = 255;
+      for (unsigned y = 0; y < grey.rows; ++y)
+        for (unsigned x = 0; x < grey.width; ++x) {
+          uint8_t &v = grey.buffer[size_t(y) * unsigned(std::abs(grey.pitch)) + x];
+          v = uint8_t(std::min(255, v * 255 / levels));
+        }
+      FT_Bitmap_Done(library_, &converted_);
+      converted_ = grey;
+      converted_.pixel_mode = FT_PIXEL_MODE_GRAY;
+      bitmap_ = converted_;
+    }
+    unsigned need = bitmap_.pixel_mode == FT_PIXEL_MODE_MONO ? (b.width + 7) / 8 : b.width;
+    if (unsigned(std::abs(bitmap_.pitch)) < need) {
+      Fail("the bitmap of U+%04X is shorter than its box", ch);
+      return false;
+    }
+    return true;
   }
 
   // Coverage of bitmap pixel (x, y): 0..255 (monochrome bitmaps give 0 or 255).
@@ -225,7 +357,7 @@ class FtSource : public FONT_SOURCE {
     if (cx < 0) cx = 0;
     cell->assign(size_t(cx) * cy, 0);
     if (!slot) return cx;
-    const FT_Bitmap &b = slot->bitmap;
+    const FT_Bitmap &b = bitmap_;
     for (int by = 0; by < int(b.rows); ++by) {
       int y = ascent_ - slot->bitmap_top + by;
       if (y < 0 || y >= cy) continue;
@@ -240,9 +372,24 @@ class FtSource : public FONT_SOURCE {
 
   void Render(FONT_CONTEXT *font, uint16_t code) override;
 
+  // The same face opened again (a FreeType library and face of its own) at the same size.
+  std::unique_ptr<FONT_SOURCE> Clone() const override {
+    std::unique_ptr<FtSource> copy(new FtSource());
+    if (!copy->Open(path_, index_, data_) || !copy->SetCellHeight(cellHeight_, weight_, italic_))
+      return nullptr;
+    return copy;
+  }
+
  private:
+  std::string path_;
+  int index_ = 0;
+  int weight_ = 400;
+  bool italic_ = false;
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
+  std::string data_;       // the file image of a face opened from memory
+  FT_Bitmap converted_{};  // grey copy of the last glyph of an unusual depth
+  FT_Bitmap bitmap_{};     // the last glyph's bitmap as drawn: the slot's, or the copy
   int cellHeight_ = 0;
   int ascent_ = 0;
   int maxWidth_ = 0;
@@ -320,8 +467,8 @@ void FtSource::Render(FONT_CONTEXT *font, uint16_t code) {
   FT_GlyphSlot slot = Load(ch, mono);
   int w = 0, h = 0, x0 = 0, yTop = 0, adv = 0;
   if (slot) {
-    w = int(slot->bitmap.width);
-    h = int(slot->bitmap.rows);
+    w = int(bitmap_.width);
+    h = int(bitmap_.rows);
     x0 = slot->bitmap_left;
     yTop = slot->bitmap_top;
     adv = Advance(slot);
@@ -349,7 +496,7 @@ void FtSource::Render(FONT_CONTEXT *font, uint16_t code) {
   c.yTop = yTop;
   c.xDist = adv;
   if (slot) {
-    const FT_Bitmap &b = slot->bitmap;
+    const FT_Bitmap &b = bitmap_;
     for (int by = 0; by < int(b.rows); ++by)
       for (int bx = 0; bx < int(b.width); ++bx) {
         int cov = Coverage(b, bx, by);
@@ -364,6 +511,29 @@ void FtSource::Render(FONT_CONTEXT *font, uint16_t code) {
       }
   }
   if (type == FONT_TYPE_EXT_FRM) FONT_UpdateFrame(font, code);
+}
+
+// Characters are drawn on demand, long after the command that created the font; a damaged
+// file is caught here already by drawing a few characters (the first codes of the map and
+// the letters the writers measure).
+bool Probe(FtSource *src, const FONT_CONTEXT *font) {
+  std::vector<uint16_t> codes = {'A', 'a', 'e'};
+  for (int code = 0, n = 0; code < 16 * font->numBlocks && n < 5; ++code)
+    if (font->chars[code].exists) {
+      codes.push_back(uint16_t(code));
+      ++n;
+    }
+  bool mono = font->type == FONT_TYPE_STD || font->type == FONT_TYPE_EXT ||
+              font->type == FONT_TYPE_EXT_FRM || InternalAA(font);
+  for (uint16_t code : codes) {
+    if (!font->chars[code].exists) continue;
+    src->Load(CodePoint(font, code), mono);
+    if (!src->error.empty()) {
+      FONT_ShowError(src->error.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 std::unique_ptr<FONT_CONTEXT> CreateWith(std::unique_ptr<FtSource> src, const FONT_LOGFONT &logFont,
@@ -391,7 +561,10 @@ std::unique_ptr<FONT_CONTEXT> CreateWith(std::unique_ptr<FtSource> src, const FO
   font->logFont = logFont;
   font->currentChar = 0x41;
 
-  src->SetCellHeight(internal ? 4 * height : height, logFont.weight, logFont.italic != 0);
+  if (!src->SetCellHeight(internal ? 4 * height : height, logFont.weight, logFont.italic != 0)) {
+    FONT_ShowError(src->error.c_str());
+    return nullptr;
+  }
 
   // Characters, blocks and the default enabling.
   std::vector<uint16_t> starts, ends;
@@ -435,6 +608,7 @@ std::unique_ptr<FONT_CONTEXT> CreateWith(std::unique_ptr<FtSource> src, const FO
     std::copy(ends.begin(), ends.end(), font->segEnd.get());
   }
   FONT_AssignAreas(font.get());
+  if (!Probe(src.get(), font.get())) return nullptr;
 
   // Metrics.
   font->height = internal ? src->CellHeight() / 4 : src->CellHeight();
@@ -456,6 +630,43 @@ std::unique_ptr<FONT_CONTEXT> CreateWith(std::unique_ptr<FtSource> src, const FO
 
 bool FONT_FaceExists(const char *family) { return FindFace(family, 400, false, nullptr); }
 
+bool FONT_SplitFontFileName(const std::string &name, std::string *path, int *faceIndex) {
+  std::string file = name;
+  int index = 0;
+  size_t colon = name.find_last_of(':');
+  if (colon != std::string::npos && colon + 1 < name.size() && colon + 6 >= name.size() &&
+      name.find_first_not_of("0123456789", colon + 1) == std::string::npos &&
+      name.find('/', colon) == std::string::npos) {
+    file = name.substr(0, colon);
+    index = std::atoi(name.c_str() + colon + 1);
+  }
+  std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
+  for (char &ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  bool named = ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".otc" || ext == ".bdf";
+  if (!named && file.find('/') == std::string::npos) return false;
+  *path = file;
+  *faceIndex = index;
+  return true;
+}
+
+bool FONT_FamilyOfFile(const std::string &path, int faceIndex, std::string *family,
+                       std::string *error) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  FT_Error e = FT_Init_FreeType(&library);
+  if (!e) e = FT_New_Face(library, path.c_str(), faceIndex, &face);
+  if (e) {
+    *error = "The font file " + path + " cannot be read (" + FtErrorText(e) + ").";
+  } else if (!face->family_name || !*face->family_name) {
+    *error = "The font file " + path + " names no font family.";
+  } else {
+    *family = face->family_name;
+  }
+  if (face) FT_Done_Face(face);
+  if (library) FT_Done_FreeType(library);
+  return error->empty();
+}
+
 std::unique_ptr<FONT_CONTEXT> FONT_Create(const FONT_LOGFONT &logFont, int type, int encoding,
                                           int method) {
   FaceFile file;
@@ -471,7 +682,18 @@ std::unique_ptr<FONT_CONTEXT> FONT_CreateFromFile(const std::string &path, int f
                                                   int encoding, int method) {
   std::unique_ptr<FtSource> src(new FtSource());
   if (!src->Open(path, faceIndex)) {
-    FONT_ShowError("Font does not exist");
+    FONT_ShowError(src->error.c_str());
+    return nullptr;
+  }
+  return CreateWith(std::move(src), logFont, type, encoding, method);
+}
+
+std::unique_ptr<FONT_CONTEXT> FONT_CreateFromMemory(const std::string &data, int faceIndex,
+                                                    const FONT_LOGFONT &logFont, int type,
+                                                    int encoding, int method) {
+  std::unique_ptr<FtSource> src(new FtSource());
+  if (data.empty() || !src->Open("<memory>", faceIndex, data)) {
+    FONT_ShowError(data.empty() ? "The font file <memory> is empty." : src->error.c_str());
     return nullptr;
   }
   return CreateWith(std::move(src), logFont, type, encoding, method);

@@ -23,6 +23,15 @@ const FONT_RENDER_OPTIONS &FONT_GetRenderOptions();
 // True when `family` is the exact family name of an installed font.
 bool FONT_FaceExists(const char *family);
 
+// A font named by its file instead of an installed family: a name that contains '/' or
+// ends in .ttf, .otf, .ttc, .otc or .bdf (any case), optionally followed by ":<face index>"
+// (collections). Sets the path and the index (0 without one) and returns true for such
+// names.
+bool FONT_SplitFontFileName(const std::string &name, std::string *path, int *faceIndex);
+// The family name of face `faceIndex` of a font file, or false with the reason in `error`.
+bool FONT_FamilyOfFile(const std::string &path, int faceIndex, std::string *family,
+                       std::string *error);
+
 // Creates a font; returns nullptr after reporting the reason.
 std::unique_ptr<FONT_CONTEXT> FONT_Create(const FONT_LOGFONT &logFont, int type, int encoding,
                                           int method);
@@ -31,6 +40,10 @@ std::unique_ptr<FONT_CONTEXT> FONT_Create(const FONT_LOGFONT &logFont, int type,
 std::unique_ptr<FONT_CONTEXT> FONT_CreateFromFile(const std::string &path, int faceIndex,
                                                   const FONT_LOGFONT &logFont, int type,
                                                   int encoding, int method);
+// The same from a file image in memory (the fuzzer of damaged font files).
+std::unique_ptr<FONT_CONTEXT> FONT_CreateFromMemory(const std::string &data, int faceIndex,
+                                                    const FONT_LOGFONT &logFont, int type,
+                                                    int encoding, int method);
 
 // ---- Pixel rules ----
 

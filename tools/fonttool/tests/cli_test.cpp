@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "font_formats.h"
 #include "test_fonts.h"
 
 namespace {
@@ -87,7 +88,22 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       {"log in working dir", {"-nomessages", "-enable1-2,1"}, "LogInWorkingDir=1\n", 1, "", "", "", "No font data\r\n", {"glyphmold.log"}, {}, false},
       {"wrong extension", {"font.txt"}, "", 2, "", "File extension must be 'XBF' or 'C'", "", "", {}, {}, false},
       {"unreadable xbf", {"-exit", "missing.xbf"}, "", 1, "", "", "Could not open file!", "", {}, {}, false},
-      {"C files not yet", {"missing.c"}, "", 1, "", "not available", "not available", "", {}, {}, false},
+      {"unreadable c", {"-exit", "missing.c"}, "", 1, "", "", "Could not open file!", "", {}, {}, false},
+      {"BDF to C unattended", {"t.bdf", "-saveasbdf.c,C", "-exit"}, "", 0, "", "", "", "", {"bdf.c"}, {}, false},
+      {"BDF merged, then XBF", {"t.bdf", "-merget.bdf", "-saveasbdf.xbf,XBF", "-exit"}, "", 0, "", "", "", "", {"bdf.xbf"}, {}, false},
+      {"C of a BDF reads back", {"bdf.c", "-saveasbdf2.c,C", "-exit"}, "", 0, "", "", "", "", {"bdf2.c"}, {}, false},
+      // The reason ends command-line mode; the closing "Could not create font!" then goes to
+      // the console as a message box would.
+      {"damaged BDF", {"-exit", "bad.bdf"}, "", 1, "", "Could not create font!", "The BDF file is damaged: CHARS comes before FONTBOUNDINGBOX (line 2).", "", {}, {}, false},
+      {"XBF without marker and no stored answer", {"-exit", "old.xbf"}, "", 1, "", "Could not create font!", "its type cannot be detected, and there is no window to ask for it: set GetTypeXBF", "", {}, {}, false},
+      {"XBF without marker, stored answer", {"old.xbf", "-saveasold.c,C", "-exit"}, "GetTypeXBF=0\n", 0, "", "", "", "", {"old.c"}, {}, false},
+      {"negative enable", {"old.c", "-enable-5-7F,1"}, "", 1, "", "CMDLINE_GetHexValue: Negative values are not allowed\n", "", "", {}, {}, false},
+      {"save pattern", {"old.c", "-savepatternp.txt", "-exit"}, "", 0, "", "", "", "", {"p.txt"}, {}, false},
+      {"read pattern", {"-exit", "bdf.c", "-readpatternp.txt"}, "", 1, "", "", "are not part of the current font:\r\n\r\n0042", "", {}, {}, false},
+      {"character edits, pixels, toggling", {"t.bdf", "-charedit41,INSERT_LEFT,2", "-pixel41,0,0,1", "-toggle41", "-toggle41", "-saveasce.c,C", "-exit"}, "", 0, "", "", "", "", {"ce.c"}, {}, false},
+      {"unknown character operation", {"t.bdf", "-charedit41,FLIP"}, "", 1, "", "Illegal option: FLIP\n", "", "", {}, {}, false},
+      {"pixel outside the character", {"t.bdf", "-pixel41,9,0,1"}, "", 1, "", "The pixel or its value lies outside the character or the font type\n", "", "", {}, {}, false},
+      {"help names BDF", {"-?"}, "", 0, "('C', 'XBF' or 'BDF') is loaded first", "", "", "", {}, {}, false},
 
       {"full job", {kCreate, none, enable, "-saveasout.c,C", "-saveasout.sif,SIF", "-saveasout.xbf,XBF", "-exit"}, "", 0, "", "", "", "", {"out.c", "out.sif", "out.xbf"}, {}, true},
       {"xbf argument then save", {"out.xbf", "-enableA0-FF,1", "-saveasagain.c,C", "-exit"}, "", 0, "", "", "", "", {"again.c"}, {}, true},
@@ -116,11 +132,25 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
       {"unknown save type", {kCreate, "-saveasx.c,BMP"}, "", 1, "", "Illegal option: BMP\n", "", "", {}, {"x.c"}, true},
       {"unwritable folder", {kCreate, enable, "-saveasno/such/dir/x.c,C"}, "", 1, "", "Could not create file no/such/dir/x.c", "", "", {}, {}, true},
       {"edit count", {kCreate, "-editDEL,TOP,0"}, "", 1, "", "Illegal edit commandline parameter <CNT>. Needs to be >0\n", "", "", {}, {}, true},
+      {"edit then C round trip", {"-createDejaVu Sans,REGULAR,12,STD,ISO8859", "-editINS,TOP,2", "-editDEL,BOTTOM", "-saveasedit.c,C", "-exit"}, "", 0, "", "", "", "", {"edit.c"}, {}, true},
+      {"C file argument and merge of C", {"edit.c", "-mergeedit.c", "-saveasedit2.c,C", "-exit"}, "", 0, "", "", "", "", {"edit2.c"}, {}, true},
+      {"illegal edit detail", {kCreate, "-editINS,LEFT"}, "", 1, "", "Illegal option: LEFT\n", "", "", {}, {}, true},
       {"magnification clamped and reported", {kCreate, none, enable, "-saveasmag.c,C"}, "MagX=9\nMagY=-3\n", 0, "magnification factors:\n\nX: 4\nY: 1", "", "", "", {"mag.c"}, {}, true},
   };
   // clang-format on
   std::string dir = MakeTempDir("cli");
   ASSERT_FALSE(dir.empty());
+  WriteAll(dir + "/t.bdf",
+           "STARTFONT 2.1\nFONTBOUNDINGBOX 4 6 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+           "DWIDTH 4 0\nBBX 3 4 0 0\nBITMAP\n40\nA0\nE0\nA0\nENDCHAR\nENDFONT\n");
+  WriteAll(dir + "/bad.bdf", "STARTFONT 2.1\nCHARS 1\n");
+  {
+    // An XBF of the older layout whose narrow characters defeat the type detection.
+    auto old = MakeSolidFont(8, 3, {0x41, 0x42});
+    ASSERT_TRUE(FONT_SaveFont(old.get(), dir + "/old.xbf", FONT_FORMAT_XBF, {}, {"b", "n"}));
+    std::string xbf = ReadAll(dir + "/old.xbf");
+    WriteAll(dir + "/old.xbf", xbf.substr(0, xbf.size() - 4));
+  }
   for (const Case &k : cases) {
     if (k.needsFont && !haveFont) continue;
     SCOPED_TRACE(k.what);
@@ -154,6 +184,13 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
     // No temporary files are left behind.
     EXPECT_NE(std::system(("ls -a " + Quote(dir) + " | grep -q '\\.tmp'").c_str()), 0);
   }
+  // The typed edits reach the C banner's edit log.
+  std::string ce = ReadAll(dir + "/ce.c");
+  for (const char *line : {"* Edit/Insert/Left      at character 0x41 (65)",
+                           "* Pixel index of character 0x41 (65) at 0/0 set to 1",
+                           "* Character disabled:  0x41 (65)", "* Character enabled:   0x41 (65)"})
+    EXPECT_NE(ce.find(line), std::string::npos) << line;
+  EXPECT_NE(ce.find("GUI_Fontce_0041[  4] = {"), std::string::npos);  // 5 wide, 4 rows
   if (!haveFont) {
     RemoveDir(dir);
     GTEST_SKIP() << "DejaVu Sans is not installed: font cases skipped";
@@ -163,5 +200,115 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
   std::string errFile = ReadAll(dir + "/Glyphmold.err");
   EXPECT_EQ(errFile.substr(0, 5), "\r\n* 2");
   EXPECT_EQ(errFile.substr(errFile.size() - 12), "No font data");
+  if (!HasFailure()) RemoveDir(dir);
+}
+
+// With SOURCE_DATE_EPOCH the banner's build stamp is that moment in UTC, so two runs a
+// second apart write the same file; a malformed value falls back to the clock.
+TEST(CommandLine, SourceDateEpochMakesTheBannerReproducible) {
+  if (DejaVuPath().empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  std::string dir = MakeTempDir("epoch");
+  ASSERT_FALSE(dir.empty());
+  const std::vector<std::string> job = {kCreate, "-enable0-FFFF,0", "-enable41-43,1",
+                                        "-saveasa.c,C", "-exit"};
+  ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1700000000", 1), 0);
+  ASSERT_EQ(RunTool(dir, job, "").code, 0);
+  std::string first = ReadAll(dir + "/a.c");
+  std::system("sleep 1.1");
+  ASSERT_EQ(RunTool(dir, job, "").code, 0);
+  std::string second = ReadAll(dir + "/a.c");
+  ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "17000x", 1), 0);
+  ASSERT_EQ(RunTool(dir, job, "").code, 0);
+  std::string malformed = ReadAll(dir + "/a.c");
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_NE(first.find("*        Compiled Nov 14 2023, 22:13:20"), std::string::npos) << first;
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(malformed.find("Nov 14 2023"), std::string::npos);
+  if (!HasFailure()) RemoveDir(dir);
+}
+
+// A damaged font installed where fontconfig finds it: "create" and the save end with a
+// message and exit code 1, and no file is written.
+TEST(CommandLine, DamagedInstalledFont) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  std::string dir = MakeTempDir("cli_damaged");
+  std::string ttf = DamageOutlines(ReadAll(path));
+  std::system(("mkdir -p " + Quote(dir + "/fonts")).c_str());
+  WriteAll(dir + "/fonts/Broken.ttf", ttf);
+  ASSERT_NE(ttf, ReadAll(path));
+  WriteAll(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir +
+                                    "/fonts</dir><cachedir>" + dir +
+                                    "/cache</cachedir></fontconfig>\n");
+  const char *old = std::getenv("FONTCONFIG_FILE");
+  std::string saved = old ? old : "";
+  setenv("FONTCONFIG_FILE", (dir + "/fonts.conf").c_str(), 1);
+  for (const char *type : {"STD", "EXT", "AA4"}) {
+    SCOPED_TRACE(type);
+    Result r = RunTool(
+        dir,
+        {std::string("-createDejaVu Sans,REGULAR,8,") + type + ",UC16", "-saveasout.c,C", "-exit"},
+        "");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(ReadAll(dir + "/Glyphmold.err").find("The font file is damaged"), std::string::npos)
+        << ReadAll(dir + "/Glyphmold.err");
+    EXPECT_FALSE(Exists(dir + "/out.c"));
+  }
+  if (old)
+    setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else
+    unsetenv("FONTCONFIG_FILE");
+  if (!HasFailure()) RemoveDir(dir);
+}
+
+// "create" with a font file instead of an installed family: the same bytes as the family
+// in every output format, a face index after a colon, and clear messages for files that
+// cannot serve.
+TEST(CommandLine, CreateFromFontFile) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  std::string dir = MakeTempDir("fromfile");
+  ASSERT_FALSE(dir.empty());
+  auto job = [&](const std::string &face, const std::string &rest) {
+    return std::vector<std::string>{
+        "-create" + face + rest, "-enable0-FFFF,0",  "-enable20-7E,1", "-enableC4-C5,1",
+        "-saveasf.c,C",          "-saveasf.xbf,XBF", "-exit"};
+  };
+  // The family's bold is a file of its own; the style asks for no synthesis there.
+  std::string bold = path.substr(0, path.size() - 4) + "-Bold.ttf";
+  const struct {
+    std::string file, rest;
+  } pairs[] = {{path, ",REGULAR,16,EXT_AA4,UC16"},
+               {path + ":0", ",REGULAR,13,STD,UC16"},
+               {bold, ",BOLD,13,EXT,UC16"}};
+  for (const auto &p : pairs) {
+    SCOPED_TRACE(p.file + p.rest);
+    ASSERT_EQ(RunTool(dir, job("DejaVu Sans", p.rest), "").code, 0);
+    std::string c = ReadAll(dir + "/f.c"), xbf = ReadAll(dir + "/f.xbf");
+    Result r = RunTool(dir, job(p.file, p.rest), "");
+    ASSERT_EQ(r.code, 0) << r.err << ReadAll(dir + "/Glyphmold.err");
+    EXPECT_TRUE(ReadAll(dir + "/f.c") == c);
+    EXPECT_TRUE(ReadAll(dir + "/f.xbf") == xbf);
+    EXPECT_NE(c.find("* Font:        DejaVu Sans"), std::string::npos);
+  }
+  struct Bad {
+    std::string face, message;
+  } bad[] = {
+      {dir + "/missing.ttf", "The font file " + dir + "/missing.ttf cannot be read"},
+      {path + ":7", "The font file " + path + " cannot be read"},
+      {dir + "/f.c", "cannot be read"},  // a path, but no font
+      {dir + "/font.bdf", "Fonts can be created from TrueType and OpenType files only"},
+  };
+  for (const Bad &b : bad) {
+    SCOPED_TRACE(b.face);
+    std::remove((dir + "/f.c").c_str());
+    WriteAll(dir + "/f.c", "not a font");
+    Result r = RunTool(dir, job(b.face, ",REGULAR,16,EXT,UC16"), "");
+    EXPECT_EQ(r.code, 1);
+    std::string err = ReadAll(dir + "/Glyphmold.err");
+    EXPECT_NE(err.find(b.message), std::string::npos) << err;
+    EXPECT_EQ(ReadAll(dir + "/f.c"), "not a font");
+    std::remove((dir + "/Glyphmold.err").c_str());
+  }
   if (!HasFailure()) RemoveDir(dir);
 }

@@ -15,20 +15,6 @@ namespace {
 
 const FONT_WRITER_STAMPS kStamps = {"Jan 02 2026, 03:04:05", "Jan 02 2026 at 03:04:05"};
 
-std::string Run(const std::string &cmd, int *status) {
-  std::string out;
-  FILE *p = popen(cmd.c_str(), "r");
-  if (!p) {
-    *status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = pclose(p);
-  return out;
-}
-
 // What the harness must print, from the font record through the model's own accessors.
 std::string Expected(FONT_CONTEXT *font, const FONT_SAVE_SETTINGS &s) {
   std::ostringstream o;
@@ -101,9 +87,9 @@ void CompileAndDecode(const Case &k, const std::string &dir) {
                     "' '" SOURCE_DIR "/tools/fonttool/tests/harness/decode_font.c' -o '" + exe +
                     "' 2>&1";
   int status = 0;
-  std::string diagnostics = Run(cmd, &status);
+  std::string diagnostics = RunCommand(cmd, &status);
   ASSERT_EQ(status, 0) << diagnostics;
-  std::string out = Run("'" + exe + "'", &status);
+  std::string out = RunCommand("'" + exe + "'", &status);
   ASSERT_EQ(status, 0);
   std::string header = out.substr(0, out.find('\n'));
   std::istringstream h(header);

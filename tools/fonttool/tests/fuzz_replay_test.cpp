@@ -6,6 +6,9 @@
 
 int FuzzXbfOne(const uint8_t *pData, size_t NumBytes);
 int FuzzGlyphCmdlineOne(const uint8_t *pData, size_t NumBytes);
+int FuzzFontFaceOne(const uint8_t *pData, size_t NumBytes);
+int FuzzCFontOne(const uint8_t *pData, size_t NumBytes);
+int FuzzBdfOne(const uint8_t *pData, size_t NumBytes);
 
 namespace {
 
@@ -14,6 +17,16 @@ TEST(GlyphmoldFuzzReplay, XbfFiles) {
 }
 TEST(GlyphmoldFuzzReplay, CommandLines) {
   fuzzreplay::Replay(std::string(REGRESSIONS_DIR) + "/glyph_cmdline", FuzzGlyphCmdlineOne);
+}
+
+TEST(GlyphmoldFuzzReplay, DamagedFontFiles) {
+  fuzzreplay::Replay(std::string(REGRESSIONS_DIR) + "/font_face", FuzzFontFaceOne);
+}
+TEST(GlyphmoldFuzzReplay, CFontFiles) {
+  fuzzreplay::Replay(std::string(REGRESSIONS_DIR) + "/cfont", FuzzCFontOne);
+}
+TEST(GlyphmoldFuzzReplay, BdfFiles) {
+  fuzzreplay::Replay(std::string(REGRESSIONS_DIR) + "/bdf", FuzzBdfOne);
 }
 
 }  // namespace

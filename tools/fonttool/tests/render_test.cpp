@@ -6,10 +6,14 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "font_edit.h"
+#include "font_formats.h"
 #include "font_render.h"
+#include "hostlib/parallel.h"
 #include "test_fonts.h"
 #include "unicode_tables.h"
 
@@ -111,6 +115,39 @@ TEST(Rasteriser, ExtendedGlyphsMatchFreeTypeBoxesAndPixels) {
           }
       }
     }
+  }
+}
+
+// Saving draws the characters on every core, each thread with its own face: every
+// character comes out as one thread draws it (all types that take that path, a few
+// thousand characters of DejaVu Sans).
+TEST(Rasteriser, AllCoresDrawWhatOneThreadDraws) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  auto snapshot = [](const FONT_CONTEXT &font) {
+    std::vector<int32_t> v;
+    for (int code = 0; code < FONT_NUM_CODES; ++code) {
+      const FONT_CHAR &c = font.chars[code];
+      if (!c.rendered) continue;
+      v.insert(v.end(), {code, c.xSize, c.ySize, c.x0, c.yTop, c.xDist, c.bufSize, c.enabled});
+      for (int i = 0; i < c.bufSize; ++i) v.push_back(c.pixels[i] | (c.frame ? c.frame[i] << 8 : 0));
+    }
+    return v;
+  };
+  for (int type : {FONT_TYPE_STD, FONT_TYPE_AA4, FONT_TYPE_EXT, FONT_TYPE_EXT_AA2, FONT_TYPE_EXT_AA4,
+                   FONT_TYPE_EXT_FRM}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    std::vector<int32_t> drawn[2];
+    for (int run = 0; run < 2; ++run) {
+      hostlib::SetMaxThreads(run == 0 ? 1 : 0);
+      auto font = FONT_CreateFromFile(path, 0, LogFont(13), type, FONT_ENC_UC16, FONT_AA_OS);
+      ASSERT_TRUE(font);
+      FONT_PrepareSave(font.get());
+      drawn[run] = snapshot(*font);
+    }
+    hostlib::SetMaxThreads(0);
+    EXPECT_GT(drawn[0].size(), 20000u);
+    EXPECT_TRUE(drawn[0] == drawn[1]);
   }
 }
 
@@ -411,4 +448,84 @@ TEST(Rasteriser, DamagedCharacterMapsAreRejectedNotOverrun) {
     EXPECT_EQ(std16->numBlocks, 16);
   }
   RemoveDir(dir);
+}
+
+namespace {
+
+std::string g_lastError;
+void KeepError(const char *text) { g_lastError = text; }
+
+const char kBdfWithoutBitmap[] =
+    "STARTFONT 2.1\nFONT -misc-broken-medium-r-normal--8-80-75-75-c-60-iso10646-1\n"
+    "SIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -1\nSTARTPROPERTIES 2\nFONT_ASCENT 7\n"
+    "FONT_DESCENT 1\nENDPROPERTIES\nCHARS 2\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\n"
+    "DWIDTH 6 0\nBBX 6 8 0 -1\nENDCHAR\nSTARTCHAR B\nENCODING 66\nSWIDTH 500 0\nDWIDTH 6 0\n"
+    "BBX 6 8 0 -1\nBITMAP\nFC\n84\n84\nFC\n84\n84\nFC\n00\nENDCHAR\nENDFONT\n";
+
+}  // namespace
+
+// Damaged font files end in a message naming the fault, never in a crash or a font with
+// silently missing characters.
+TEST(Rasteriser, DamagedFontFilesEndInAMessage) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  const std::string ttf = ReadAll(path);
+  size_t glyf = 0, glyfLength = 0, os2 = 0, os2Length = 0;
+  ASSERT_TRUE(FindTable(ttf, "glyf", &glyf, &glyfLength));
+  ASSERT_TRUE(FindTable(ttf, "OS/2", &os2, &os2Length));
+  std::string noOutlines = DamageOutlines(ttf), tinyCell = ttf;
+  // A Windows ascent of 1 unit scales every glyph thousands of times past its cell.
+  const char win[4] = {0, 1, 0, 0};
+  tinyCell.replace(os2 + 74, 4, win, 4);
+  struct Damage {
+    const char *what;
+    std::string data;
+    const char *message;
+  } damages[] = {
+      {"outlines overwritten", noOutlines, "The font file is damaged: the glyph of U+"},
+      {"absurd scale", tinyCell, "has absurd metrics"},
+      {"truncated", ttf.substr(0, glyf + 100), "cannot be read (unknown file format)"},
+      {"empty", "", "is empty"},
+      {"BDF glyph with BBX but no BITMAP", kBdfWithoutBitmap, "the glyph of U+0041 has no bitmap"},
+  };
+  FONT_SetErrorHook(KeepError);
+  for (const Damage &d : damages)
+    for (int type : {FONT_TYPE_STD, FONT_TYPE_AA4, FONT_TYPE_EXT_AA2}) {
+      SCOPED_TRACE(std::string(d.what) + ", type " + std::to_string(type));
+      g_lastError.clear();
+      auto font = FONT_CreateFromMemory(d.data, 0, LogFont(16), type, FONT_ENC_UC16, FONT_AA_OS);
+      EXPECT_FALSE(font);
+      // Bitmap faces have no map of their own: the extended types refuse them first.
+      if (type == FONT_TYPE_EXT_AA2 && d.data.compare(0, 9, "STARTFONT") == 0) continue;
+      EXPECT_NE(g_lastError.find(d.message), std::string::npos) << g_lastError;
+    }
+  // A failure found while drawing later (after the creation) refuses the save.
+  auto font = FONT_CreateFromFile(path, 0, LogFont(12), FONT_TYPE_STD, FONT_ENC_UC16, FONT_AA_OS);
+  ASSERT_TRUE(font);
+  font->source->error = "The font file is damaged: test";
+  g_lastError.clear();
+  std::string dir = MakeTempDir("damaged");
+  EXPECT_FALSE(FONT_SaveFont(font.get(), dir + "/x.c", 0, {}, {"b", "n"}));
+  EXPECT_EQ(g_lastError, "The font file is damaged: test");
+  EXPECT_EQ(ReadAll(dir + "/x.c"), "");
+  FONT_SetErrorHook(nullptr);
+  RemoveDir(dir);
+}
+
+// "Font height Delete top" draws the characters that are not drawn yet before it moves
+// them, or their drawing would overwrite the move later.
+TEST(Rasteriser, FontHeightDeleteTopMovesUndrawnCharacters) {
+  std::string path = DejaVuPath();
+  if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  auto font = FONT_CreateFromFile(path, 0, LogFont(16), FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS);
+  auto fresh = FONT_CreateFromFile(path, 0, LogFont(16), FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS);
+  ASSERT_TRUE(font && fresh);
+  ASSERT_FALSE(font->chars[0x42].rendered);
+  FONT_Edit(font.get(), FONT_EDIT_HEIGHT_DELETE_TOP);
+  FONT_PrepareSave(font.get());
+  for (uint16_t code : {uint16_t('B'), uint16_t('g'), uint16_t(0x416)}) {
+    FONT_RenderChar(fresh.get(), code);
+    EXPECT_EQ(font->chars[code].yTop, fresh->chars[code].yTop + 1) << code;
+  }
+  EXPECT_EQ(font->height, fresh->height - 1);
 }

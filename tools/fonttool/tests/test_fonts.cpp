@@ -111,3 +111,37 @@ std::string MakeTempDir(const std::string &name) {
 void RemoveDir(const std::string &dir) {
   if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+std::string RunCommand(const std::string &cmd, int *status) {
+  std::string out;
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) {
+    *status = -1;
+    return out;
+  }
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = pclose(p);
+  return out;
+}
+
+bool FindTable(const std::string &ttf, const char *tag, size_t *offset, size_t *length) {
+  auto u16 = [&](size_t at) { return unsigned(uint8_t(ttf[at])) << 8 | uint8_t(ttf[at + 1]); };
+  auto u32 = [&](size_t at) { return size_t(u16(at)) << 16 | u16(at + 2); };
+  if (ttf.size() < 12) return false;
+  for (unsigned i = 0, n = u16(4); i < n && 12 + 16 * (i + 1) <= ttf.size(); ++i)
+    if (ttf.compare(12 + 16 * i, 4, tag) == 0) {
+      *offset = u32(12 + 16 * i + 8);
+      *length = u32(12 + 16 * i + 12);
+      return *offset <= ttf.size() && *length <= ttf.size() - *offset;
+    }
+  return false;
+}
+
+std::string DamageOutlines(const std::string &ttf) {
+  std::string bad = ttf;
+  size_t at = 0, length = 0;
+  if (FindTable(ttf, "glyf", &at, &length)) bad.replace(at, length, length, '\xFF');
+  return bad;
+}

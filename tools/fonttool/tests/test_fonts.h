@@ -21,8 +21,15 @@ std::unique_ptr<FONT_CONTEXT> MakeSolidFont(int height, int width, const std::ve
 std::string DejaVuPath();
 
 std::string ReadAll(const std::string &path);
+// Runs a shell command; its standard output, and the exit status in `status`.
+std::string RunCommand(const std::string &cmd, int *status);
 void WriteAll(const std::string &path, const std::string &data);
 
 // A fresh empty folder under the test's temporary directory.
 std::string MakeTempDir(const std::string &name);
 void RemoveDir(const std::string &dir);
+
+// Offset and length of table `tag` of a TrueType file.
+bool FindTable(const std::string &ttf, const char *tag, size_t *offset, size_t *length);
+// The file with its outline table overwritten by 0xFF bytes (names and maps stay valid).
+std::string DamageOutlines(const std::string &ttf);

@@ -189,3 +189,29 @@ TEST(XbfReader, DamagedFilesFailCleanly) {
   tall[rec + 4] = char(0x7F);
   EXPECT_FALSE(Read(tall));
 }
+
+// Heights of 0 (a font without 'e' and 'A') stay 0 through a round trip, in XBF and C.
+TEST(XbfReader, HeightsOfZeroStayZero) {
+  for (int type : kXbfTypes) {
+    SCOPED_TRACE(type);
+    auto font = MakeTestFont(type);
+    for (uint16_t code : {uint16_t('e'), uint16_t('A'), uint16_t('a')}) {
+      font->chars[code] = FONT_CHAR();
+      font->chars[code].ySize = 16;  // created fonts size every code to the cell
+    }
+    std::string data = WriteXbf(font.get());
+    ASSERT_GE(data.size(), 14u);
+    EXPECT_EQ(data.substr(10, 4), std::string(4, '\0'));
+    auto back = Read(data);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->heightsKnown);
+    EXPECT_EQ(back->lowercaseHeight, 0);
+    EXPECT_EQ(back->capitalHeight, 0);
+    EXPECT_TRUE(WriteXbf(back.get()) == data);
+    hostlib::TextOut out;
+    FONT_WriteC(back.get(), "x.c", {}, {"b", "n"}, out);
+    EXPECT_NE(out.String().find("  ,0 /* Height of lowercase characters */\r\n"
+                                "  ,0 /* Height of capital characters */"),
+              std::string::npos);
+  }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include <csignal>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include "hostlib/atomic_file.h"
+#include "hostlib/parallel.h"
 #include "hostlib/settings.h"
 #include "hostlib/text_out.h"
 
@@ -238,3 +242,29 @@ TEST(ReadFile, RefusesFilesOverTheLimitAndMissingFiles) {
 }
 
 }  // namespace
+
+// Every part runs once, part 0 on the caller; the limit comes from SetMaxThreads, else from
+// BRENLO_THREADS, and never exceeds the machine's cores.
+TEST(Parallel, PartsRunOnceWithinTheThreadLimit) {
+  unsigned cores = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1;
+  EXPECT_LE(hostlib::MaxThreads(), cores);
+  for (unsigned limit : {1u, 0u}) {
+    hostlib::SetMaxThreads(limit);
+    std::vector<std::atomic<int>> runs(37);
+    std::thread::id caller = std::this_thread::get_id(), first;
+    hostlib::RunParts(37, [&](unsigned i) {
+      if (i == 0) first = std::this_thread::get_id();
+      ++runs[i];
+    });
+    for (auto &r : runs) EXPECT_EQ(r.load(), 1);
+    EXPECT_EQ(first, caller);
+  }
+  setenv("BRENLO_THREADS", "1", 1);
+  EXPECT_EQ(hostlib::MaxThreads(), 1u);
+  hostlib::SetMaxThreads(cores);
+  EXPECT_EQ(hostlib::MaxThreads(), cores);
+  setenv("BRENLO_THREADS", "junk", 1);
+  hostlib::SetMaxThreads(0);
+  EXPECT_EQ(hostlib::MaxThreads(), cores);
+  unsetenv("BRENLO_THREADS");
+}

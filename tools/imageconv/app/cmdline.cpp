@@ -54,6 +54,10 @@ const CMDLINE_ENTRY kTable[] = {
     {"exit", ID_FILE_EXIT, CMDLINE_QUEUE, "\t\t\t\tTerminates the Pixshaper"},
     {"help", 0, CMDLINE_HELP, "\t\t\t\tDisplays this box"},
     {"?", 0, CMDLINE_HELP, "\t\t\t\tDisplays this box"},
+    {"preview", ID_FILE_PREVIEW, CMDLINE_QUEUE,
+     "\t\t<FNAME>[,<FORMAT>]\r\n\t\t\t\tSave a PNG picture of the image as the target draws it\r\n"
+     "\t\t\t- FNAME:\r\n\t\t\t\tFilename to be used\r\n"
+     "\t\t\t- FORMAT:\r\n\t\t\t\tC-bitmap format as for saveas (default: as saveas picks)"},
 };
 
 struct CodeText {
@@ -192,6 +196,13 @@ void Report(const char *text, const char *caption) {
 
 void OnError(const char *text) { Report(text, s.caption.c_str()); }
 
+// A reader's reason for refusing a file: logged right after the error it explains and shown
+// on standard error, without a code of its own.
+void OnDetail(const char *text) {
+  if (s.batch && !s.logName.empty()) AppendToLog((std::string(" (") + text + ")").c_str());
+  std::fprintf(stderr, "%s\n", text);
+}
+
 void ShowHelp() {
   if (s.host) s.host->ShowHelp(CMDLINE_GetHelpText());
 }
@@ -251,6 +262,7 @@ bool CMDLINE_IsBatch() { return s.batch; }
 void CMDLINE_Shutdown() {
   if (s.log) std::fclose(s.log);
   CvtReport_SetErrorHook(nullptr);
+  CvtReport_SetDetailHook(nullptr);
   s = BatchState();
 }
 
@@ -261,6 +273,7 @@ int CMDLINE_Start(int argc, const char *const *argv, PixmoldHost &host, const ch
   s.caption = sCaption;
   s.logName = sLogName;
   CvtReport_SetErrorHook(OnError);
+  CvtReport_SetDetailHook(OnDetail);
   if (argc > 1) s.batch = true;
 
   // A run with `exit` never shows its window, wherever `exit` stands, and reports even

@@ -36,4 +36,5 @@ enum {
   ID_IMAGE_REDUCECOLORS = 1711,
   ID_IMAGE_SCALE = 1713,
   ID_HELP_CMDLINE = 1900,
+  ID_FILE_PREVIEW = 1950,  // command line only: PNG of what the target draws
 };

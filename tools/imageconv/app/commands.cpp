@@ -14,6 +14,7 @@
 #include "image_transforms.h"
 #include "palette_file.h"
 #include "pixmold_host.h"
+#include "preview_command.h"
 #include "report.h"
 
 namespace {
@@ -274,6 +275,9 @@ void Pixmold_ExecCommand(int id) {
   switch (id) {
     case ID_FILE_SAVEAS:
       SaveAs();
+      break;
+    case ID_FILE_PREVIEW:
+      Preview_Batch();
       break;
     case ID_FILE_EXIT:
       // A queued exit ends the program once the queue has run, not in its middle.

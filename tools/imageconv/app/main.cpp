@@ -5,6 +5,14 @@
 #include "document.h"
 #include "pixmold_host.h"
 #include "pixmold_settings.h"
+#include "hostlib/progress_line.h"
+#include "report.h"
+
+namespace {
+// Status texts of long conversions as one line on a terminal; nothing in pipes and logs.
+hostlib::ProgressLine *s_progress = nullptr;
+void ProgressHook(const char *text) { s_progress->Show(text); }
+}  // namespace
 
 int main(int argc, char **argv) {
   Pixmold_LoadSettings();
@@ -15,7 +23,11 @@ int main(int argc, char **argv) {
     host.ShowHelp(CMDLINE_GetHelpText());
     return 0;
   }
+  hostlib::ProgressLine progress(stderr, !host.HasWindow() && hostlib::IsTerminal(stderr));
+  s_progress = &progress;
+  CvtReport_SetStatusHook(ProgressHook);
   CMDLINE_Start(argc, argv, host, "Pixshaper", "Pixmold.log");
+  progress.Clear();
   if (!CMDLINE_ExitRequested() && host.HasWindow()) host.Run();
   int code = CMDLINE_GetExitCode();
   CMDLINE_Shutdown();

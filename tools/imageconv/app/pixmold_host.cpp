@@ -2,7 +2,12 @@
 
 #include <cstdio>
 
-void HeadlessHost::MessageBox(const char *text, const char *) { std::fprintf(stderr, "%s\n", text); }
+#include "hostlib/progress_line.h"
+
+void HeadlessHost::MessageBox(const char *text, const char *) {
+  hostlib::ClearProgressLine();
+  std::fprintf(stderr, "%s\n", text);
+}
 
 void HeadlessHost::ShowHelp(const std::string &text) {
   std::string plain;

@@ -5,6 +5,7 @@
 
 #include "cvt_convert.h"
 #include "cvt_options.h"
+#include "hostlib/parallel.h"
 #include "octree.h"
 #include "report.h"
 
@@ -39,11 +40,24 @@ CVT_PALETTE *CvtPalette_GetBest(void) { return &s_best; }
 
 int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette) {
   if (!pBitmap || !pPalette || MaxColors < 1 || MaxColors > 256) return 0;
-  int n = CvtBitmap_CountColors(pBitmap);
+  // A tree merges only while it holds more leaves than its limit, and it never holds more
+  // leaves than the image has colours: with the limit MaxColors it grows exactly as with
+  // min(count, MaxColors). So the count may run beside the filling, on another core.
+  int n;
+  CvtOctree tree(uint32_t(MaxColors), 8);
+  if (!pBitmap->NumUsedColors && hostlib::MaxThreads() >= 2) {
+    hostlib::RunParts(2, [&](unsigned part) {
+      if (part == 0) FillTree(pBitmap, &tree);
+      else n = CvtBitmap_CountColorsQuietly(pBitmap);
+    });
+    pBitmap->NumUsedColors = n;
+    ShowStatus("Image calculation done");
+  } else {
+    n = CvtBitmap_CountColors(pBitmap);
+    if (n >= 1) FillTree(pBitmap, &tree);
+  }
   int k = n < MaxColors ? n : MaxColors;
   if (k < 1) return 0;
-  CvtOctree tree(uint32_t(k), 8);
-  FillTree(pBitmap, &tree);
   std::vector<CVT_COLOR> colors;
   std::vector<uint32_t> counts;
   tree.GetPalette(&colors, &counts);

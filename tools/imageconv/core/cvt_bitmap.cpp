@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hostlib/memory.h"
 #include "report.h"
 
 namespace {
@@ -37,6 +38,8 @@ CVT_BITMAP *CvtBitmap_Create(int32_t xSize, int32_t ySize, int32_t NumColors) {
   p->BytesPerLine = ((p->BitsPerPixel * xSize + 31) / 32) * 4;
   size_t imageSize = size_t(p->BytesPerLine) * size_t(ySize);
   p->pData = static_cast<uint8_t *>(std::calloc(imageSize, 1));
+  // Large images are written row after row by a reader or a conversion right away.
+  if (p->pData && imageSize >= (size_t(8) << 20)) hostlib::AdviseHugePages(p->pData, imageSize);
   p->pInfo = static_cast<uint8_t *>(std::calloc(kHeaderSize + 4 * size_t(NumColors), 1));
   if (!p->pData || !p->pInfo) {
     CvtBitmap_Delete(p);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cvt_options.h"
+#include "hostlib/parallel.h"
 #include "nearest_color.h"
 #include "report.h"
 
@@ -148,28 +149,38 @@ CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPale
     // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
     // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
     const bool preserve = s_options.PreserveTrans && pBitmap->HasAlpha;
-    CvtNearestFinder finder(pPalette, int64_t(xSize) * ySize >= (int64_t(1) << 20));
-    for (int y = 0; y < ySize; ++y) {
-      RowStatus("Converting image, line %d/%d", y, ySize);
-      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
-      uint8_t *d = CvtBitmap_GetRow(p, y);
-      CVT_COLOR last = ~0u;
-      uint8_t index = 0;
-      for (int x = 0; x < xSize; ++x, s += 4) {
-        CVT_COLOR w = Word(s);
-        if (preserve && (w >> 24) == 255) {
-          d[x] = 0;
-          p->HasTrans = 1;
-          continue;
+    const bool big = int64_t(xSize) * ySize >= (int64_t(1) << 20);
+    // Large images in bands of rows, one finder per band: a pixel's index depends on its
+    // colour alone, so the bands give the bytes one pass gives. Progress comes from the
+    // first band, on the calling thread.
+    const unsigned parts = big ? hostlib::MaxThreads() : 1;
+    std::vector<uint8_t> anyTrans(parts, 0);
+    hostlib::RunParts(parts, [&](unsigned part) {
+      CvtNearestFinder finder(pPalette, big);
+      const int y0 = int(int64_t(ySize) * part / parts), y1 = int(int64_t(ySize) * (part + 1) / parts);
+      for (int y = y0; y < y1; ++y) {
+        if (part == 0) RowStatus("Converting image, line %d/%d", y, ySize);
+        const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+        uint8_t *d = CvtBitmap_GetRow(p, y);
+        CVT_COLOR last = ~0u;
+        uint8_t index = 0;
+        for (int x = 0; x < xSize; ++x, s += 4) {
+          CVT_COLOR w = Word(s);
+          if (preserve && (w >> 24) == 255) {
+            d[x] = 0;
+            anyTrans[part] = 1;
+            continue;
+          }
+          w &= 0xFFFFFF;
+          if (w != last) {
+            last = w;
+            index = uint8_t(finder.Find(w));
+          }
+          d[x] = index;
         }
-        w &= 0xFFFFFF;
-        if (w != last) {
-          last = w;
-          index = uint8_t(finder.Find(w));
-        }
-        d[x] = index;
       }
-    }
+    });
+    for (uint8_t t : anyTrans) p->HasTrans |= t;
   }
   for (int i = 0; i < k; ++i) CvtBitmap_SetPalEntry(p, i, pPalette->aColor[i]);
   if (Consume) CvtBitmap_Delete(pBitmap);
@@ -177,42 +188,54 @@ CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPale
   return p;
 }
 
+namespace {
+
+// Distinct colours (T ignored): the same count as an octree that never merges, with one
+// bit per possible colour. Report: progress per row.
+int CountColors(const CVT_BITMAP *pBitmap, bool Report) {
+  std::vector<uint64_t> seen(size_t(1) << 18, 0);
+  int count = 0;
+  auto add = [&](CVT_COLOR c) {
+    c &= 0xFFFFFF;
+    uint64_t bit = uint64_t(1) << (c & 63);
+    uint64_t &word = seen[c >> 6];
+    if (!(word & bit)) {
+      word |= bit;
+      ++count;
+    }
+  };
+  const int ySize = pBitmap->ySize, xSize = pBitmap->xSize;
+  CVT_COLOR aColor[256] = {};
+  for (int i = 0; i < pBitmap->NumColors; ++i) aColor[i] = CvtBitmap_GetPalEntry(pBitmap, i);
+  for (int y = 0; y < ySize; ++y) {
+    if (Report) RowStatus("Calculating info of image, row %d/%d", y, ySize);
+    const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+    if (pBitmap->NumColors) {
+      for (int x = 0; x < xSize; ++x) add(aColor[s[x]]);
+    } else {
+      CVT_COLOR last = ~0u;
+      for (int x = 0; x < xSize; ++x, s += 4) {
+        CVT_COLOR w = Word(s) & 0xFFFFFF;
+        if (w != last) add(last = w);
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 int CvtBitmap_CountColors(CVT_BITMAP *pBitmap) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return 0;
   }
-  if (!pBitmap->NumUsedColors) {
-    // Same count as an octree that never merges, with one bit per possible colour.
-    std::vector<uint64_t> seen(size_t(1) << 18, 0);
-    int count = 0;
-    auto add = [&](CVT_COLOR c) {
-      c &= 0xFFFFFF;
-      uint64_t bit = uint64_t(1) << (c & 63);
-      uint64_t &word = seen[c >> 6];
-      if (!(word & bit)) {
-        word |= bit;
-        ++count;
-      }
-    };
-    const int ySize = pBitmap->ySize, xSize = pBitmap->xSize;
-    CVT_COLOR aColor[256] = {};
-    for (int i = 0; i < pBitmap->NumColors; ++i) aColor[i] = CvtBitmap_GetPalEntry(pBitmap, i);
-    for (int y = 0; y < ySize; ++y) {
-      RowStatus("Calculating info of image, row %d/%d", y, ySize);
-      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
-      if (pBitmap->NumColors) {
-        for (int x = 0; x < xSize; ++x) add(aColor[s[x]]);
-      } else {
-        CVT_COLOR last = ~0u;
-        for (int x = 0; x < xSize; ++x, s += 4) {
-          CVT_COLOR w = Word(s) & 0xFFFFFF;
-          if (w != last) add(last = w);
-        }
-      }
-    }
-    pBitmap->NumUsedColors = count;
-  }
+  if (!pBitmap->NumUsedColors) pBitmap->NumUsedColors = CountColors(pBitmap, true);
   ShowStatus("Image calculation done");
   return pBitmap->NumUsedColors;
+}
+
+int CvtBitmap_CountColorsQuietly(const CVT_BITMAP *pBitmap) {
+  if (!pBitmap) return 0;
+  return pBitmap->NumUsedColors ? pBitmap->NumUsedColors : CountColors(pBitmap, false);
 }

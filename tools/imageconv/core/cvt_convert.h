@@ -32,3 +32,6 @@ CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPale
 // Number of distinct colours (through the palette for palette images, T ignored), cached
 // in NumUsedColors. nullptr: reports "Internal error : pBitmapOrg == NULL" and returns 0.
 int CvtBitmap_CountColors(CVT_BITMAP *pBitmap);
+// The same count without progress reports and without storing it in the record, so it
+// may run on another thread while the image is only read.
+int CvtBitmap_CountColorsQuietly(const CVT_BITMAP *pBitmap);

@@ -47,7 +47,7 @@ CvtNearestFinder::CvtNearestFinder(const CVT_PALETTE *pPalette, bool PerColourCa
   }
   if (PerColourCache) {
     Known_.assign(size_t(1) << 18, 0);
-    Lut_.resize(size_t(1) << 24);
+    Lut_.reset(new uint8_t[size_t(1) << 24]);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cvt_bitmap.h"
@@ -41,5 +42,7 @@ class CvtNearestFinder {
   std::vector<uint16_t> CellCount_;
   std::vector<uint8_t> Pool_;
   std::vector<uint64_t> Known_;  // one bit per colour whose answer is in Lut_
-  std::vector<uint8_t> Lut_;
+  // Entries are read only once their Known_ bit is set, so the table is left uninitialised:
+  // its pages are touched only for the colours met.
+  std::unique_ptr<uint8_t[]> Lut_;
 };

@@ -1,11 +1,14 @@
 #include "report.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
 CVT_REPORT_HOOK s_statusHook;
 CVT_REPORT_HOOK s_errorHook;
+CVT_REPORT_HOOK s_detailHook;
+std::string s_reason;
 
 const char *const kMessages[] = {
     "Unknown error.",
@@ -42,6 +45,19 @@ constexpr int kNumMessages = int(sizeof kMessages / sizeof kMessages[0]);
 
 void CvtReport_SetStatusHook(CVT_REPORT_HOOK hook) { s_statusHook = hook; }
 void CvtReport_SetErrorHook(CVT_REPORT_HOOK hook) { s_errorHook = hook; }
+
+void CvtReport_SetDetailHook(CVT_REPORT_HOOK hook) { s_detailHook = hook; }
+
+void CvtReport_SetReason(const char *text) { s_reason = text ? text : ""; }
+const char *CvtReport_GetReason() { return s_reason.c_str(); }
+
+void ShowErrorDetail(const char *text) {
+  if (s_detailHook) {
+    s_detailHook(text);
+  } else {
+    std::fprintf(stderr, "%s\n", text);
+  }
+}
 
 void ShowStatus(const char *text) {
   if (s_statusHook) s_statusHook(text);

@@ -99,11 +99,15 @@ CVT_BITMAP *CvtBitmap_Load(const char *sFileName) {
   if (!pDispatch) {
     ShowError("Unsupported file type");
   } else {
+    CvtReport_SetReason(nullptr);
     p = pDispatch->pfRead(data.data(), data.size());
   }
   if (!p) {
     s_busy = false;
     ShowErrorCode(21);
+    std::string reason = CvtReport_GetReason();
+    CvtReport_SetReason(nullptr);
+    if (!reason.empty()) ShowErrorDetail(reason.c_str());
     return nullptr;
   }
   CvtDoc_SetFileName(sFileName);

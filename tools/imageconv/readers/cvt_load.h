@@ -12,8 +12,9 @@
 // undo history, the file name and the default file type are remembered and the zoom set.
 // Returns the new current image, or nullptr after reporting the reason (code 20 "File not
 // found.", 16 "Invalid file handle.", or the reader's message followed by code 21 "Error
-// opening file."; a name without an extension fails silently). A failed load changes
-// neither the current image, nor its file name, nor the undo history.
+// opening file." and then the reason the reader recorded, if any, through ShowErrorDetail; a
+// name without an extension fails silently). A failed load changes neither the current
+// image, nor its file name, nor the undo history.
 CVT_BITMAP *CvtBitmap_Load(const char *sFileName);
 
 // Called after a successful load with the file name (recent files, window title).

@@ -8,31 +8,13 @@
 #include "GUI_QR.h"
 #include "GUI_QR_Private.h"
 #include "bench_core.h"
+#include "qr_cases.h"
 
 namespace {
 
-struct Case {
-  const char *pName;
-  int Version;
-  int Level;
-  std::string Text;
-};
+using Case = QrBenchCase;
 
-std::string Repeat(const char *p, size_t Len) {
-  std::string s;
-  while (s.size() < Len) s += p;
-  s.resize(Len);
-  return s;
-}
-
-const Case &GetCase(int i) {
-  static const Case aCase[3] = {
-    {"1-M", 1, QR_LEVEL_M, "HELLO WORLD"},
-    {"10-M", 10, QR_LEVEL_M, Repeat("the quick brown fox jumps over the lazy dog; ", 200)},
-    {"40-L", 40, QR_LEVEL_L, Repeat("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ", 2900)},
-  };
-  return aCase[i];
-}
+const Case &GetCase(int i) { return QrBenchGetCase(i); }
 
 // The encoder alone: text to masked module matrix, as a creation runs it.
 void BM_Encoder(benchmark::State &State) {

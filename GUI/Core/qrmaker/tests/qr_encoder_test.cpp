@@ -434,6 +434,61 @@ static void TestMaskSelection(void) {
   PT_CHECK(NumTies > 0);
 }
 
+// The choice on bit planes counts the same penalties as the bytes, on random matrices of
+// widths either side of the 64-module words (function modules and format areas included).
+static void TestMaskChoicePenalties(void) {
+  static U8 aRaw[177 * 177], aWork[177 * 177];
+  static const int aWidth[] = {21, 25, 61, 65, 125, 129, 177};
+  uint32_t Seed = 99;
+  int Wrong = 0;
+  for (int t = 0; t < 28; t++) {
+    int W = aWidth[t % 7], Level = t % 4;
+    for (int i = 0; i < W * W; i++) {
+      Seed = Seed * 1103515245u + 12345u;
+      U8 r = (U8)(Seed >> 16);
+      aRaw[i] = (r & 0x30) ? (U8)(QR_MODULE_DATA | (r & 1)) : (U8)(QR_MODULE_TIMING | (r & 1));
+      if (t >= 14 && (r & 0xC0) == 0) aRaw[i] &= 0xFE;  // long light runs: finder-like patterns
+    }
+    // Finder-like patterns (1:1:3:1:1 at scales 1 to 3, function modules that no mask
+    // changes) with light runs of 1 to 6 modules around them, along rows and columns.
+    for (int k = 0; k < W / 3; k++) {
+      Seed = Seed * 1103515245u + 12345u;
+      int f = 1 + (int)(Seed >> 8) % 3, Pad = 1 + (int)(Seed >> 12) % 6, Len = 7 * f + 2 * Pad;
+      if (Len > W) continue;
+      int Line = (int)(Seed >> 16) % W, At = (int)(Seed >> 4) % (W - Len + 1);
+      bool Column = (Seed >> 28) & 1;
+      for (int j = 0; j < Len; j++) {
+        int m = j - Pad;
+        int Dark = m >= 0 && m < 7 * f && (m / f == 0 || (m / f >= 2 && m / f <= 4) || m / f == 6);
+        int Pos = Column ? (At + j) * W + Line : Line * W + At + j;
+        aRaw[Pos] = (U8)(QR_MODULE_TIMING | Dark);
+      }
+    }
+    for (int i = 0; i < 15; i++) {
+      int aXY[4];
+      GUI_QR__FormatPositions(W, i, aXY);
+      aRaw[aXY[1] * W + aXY[0]] = QR_MODULE_FORMAT;
+      aRaw[aXY[3] * W + aXY[2]] = QR_MODULE_FORMAT;
+    }
+    int aPenalty[8], Best = -1, BestPenalty = 0;
+    GUI_ALLOC_Lock();
+    int Chosen = GUI_QR__ChooseMask(W, aRaw, Level, aPenalty);
+    GUI_ALLOC_Unlock();
+    for (int m = 0; m < 8; m++) {
+      int c = GUI_QR__MaskGen(m, W, aRaw, aWork);
+      c += GUI_QR__WriteFormatInformation(W, aWork, m, Level);
+      int Penalty = GUI_QR__CalcBalance(c, W) + GUI_QR__EvaluateSymbol(W, aWork);
+      Wrong += Penalty != aPenalty[m];
+      if (Best < 0 || Penalty < BestPenalty) {
+        Best = m;
+        BestPenalty = Penalty;
+      }
+    }
+    PT_CHECK_EQ(Chosen, Best);
+  }
+  PT_CHECK_EQ(Wrong, 0);
+}
+
 /*---- Failures ----*/
 
 static void TestFailures(void) {
@@ -529,6 +584,7 @@ int main(void) {
   TestDataCodewords();
   TestGoldenSymbols();
   TestMaskSelection();
+  TestMaskChoicePenalties();
   TestFailures();
   TestObjects();
   PT_CHECK_EQ(SIM_AllocLive(), 0);

@@ -272,6 +272,15 @@ TEST_F(PixmoldRun, QueueLimits) {
                            "Error during command line parsing.");
 }
 
+// A refused JPEG says why, after the message and without changing its code.
+TEST_F(PixmoldRun, RefusedJpegGivesItsReason) {
+  std::string dir = NewFolder();
+  RunResult r = Run(dir, "img/bmp.jpg -exit", "cp img/pal10.bmp img/bmp.jpg; ");
+  EXPECT_EQ(r.code, 22);
+  EXPECT_EQ(r.log, "Error opening file. (the file does not start with a JPEG start-of-image marker)");
+  EXPECT_EQ(r.err, "the file does not start with a JPEG start-of-image marker\n");
+}
+
 TEST_F(PixmoldRun, WriteErrorKeepsTheOldFile) {
   std::string dir = NewFolder();
   std::ofstream(dir + "/img/big.c") << "old contents";

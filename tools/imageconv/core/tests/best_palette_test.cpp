@@ -6,6 +6,7 @@
 #include <map>
 
 #include "best_palette.h"
+#include "hostlib/parallel.h"
 #include "cvt_convert.h"
 #include "cvt_options.h"
 #include "nearest_color.h"
@@ -127,6 +128,50 @@ TEST(BestPalette, ManyColoursAtMost256SortedAndNearest) {
     for (size_t x = 0; x < rows[y].size(); ++x)
       ASSERT_EQ(int(CvtBitmap_GetPixel(q, int(x), int(y))), FindNearestColor(rows[y][x], &pal));
   CvtBitmap_Delete(q);
+}
+
+// Large images count beside the tree and map in bands on every core: the same palette and
+// bytes as one thread, with many colours, with fewer than asked (the tree's limit is then
+// the count) and with transparent pixels kept.
+TEST(BestPalette, AllCoresGiveTheBytesOfOneThread) {
+  CVT_OPTIONS saved = *CvtOptions_Get();
+  CvtOptions_Get()->PreserveTrans = 1;
+  const int w = 1100, h = 1000;  // above the million pixels of the per-colour cache
+  for (int variant = 0; variant < 3; ++variant) {
+    Rng rng(5 + variant);
+    std::vector<std::vector<CVT_COLOR>> rows(h, std::vector<CVT_COLOR>(w));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        CVT_COLOR c = variant == 1 ? (rng.Next() % 200) * 0x010203u & 0xFFFFFF
+                                   : CVT_COLOR(x / 5 + (y / 4) * 256 + ((rng.Next() & 0x1F) << 16));
+        if (variant == 2 && (rng.Next() & 7) == 0) c |= 0xFF000000u;  // transparent
+        rows[size_t(y)][size_t(x)] = c;
+      }
+    std::vector<std::vector<uint8_t>> bytes;
+    std::vector<std::vector<CVT_COLOR>> palettes;
+    for (unsigned threads : {1u, 0u}) {
+      hostlib::SetMaxThreads(threads);
+      CVT_BITMAP *src = testutil::TrueColor(rows);
+      src->HasAlpha = variant == 2;
+      CVT_BITMAP *q = CvtBitmap_ConvertToBestPaletteTrans(src);
+      ASSERT_NE(q, nullptr);
+      EXPECT_EQ(bool(q->HasTrans), variant == 2);
+      bytes.emplace_back(q->pData, q->pData + size_t(q->BytesPerLine) * size_t(h));
+      palettes.emplace_back();
+      for (int i = 0; i < q->NumColors; ++i) palettes.back().push_back(CvtBitmap_GetPalEntry(q, i));
+      CvtBitmap_Delete(q);
+    }
+    hostlib::SetMaxThreads(0);
+    EXPECT_EQ(palettes[0], palettes[1]) << "variant " << variant;
+    EXPECT_TRUE(bytes[0] == bytes[1]) << "variant " << variant;
+    if (variant == 1) {  // fewer colours than asked: a tree limited to the count agrees
+      CvtOctree t(200, 8);
+      for (const auto &row : rows)
+        for (CVT_COLOR c : row) t.AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+      EXPECT_EQ(Palette(t).size(), palettes[0].size());
+    }
+  }
+  *CvtOptions_Get() = saved;
 }
 
 TEST(BestPalette, FewerLeavesThanAskedTakeNoUndefinedEntries) {

@@ -8,8 +8,8 @@
 #include "jpeg_private.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define JPEG_IDCT_AVX2 1
+  #include <immintrin.h>
+  #define JPEG_IDCT_AVX2 1
 #endif
 
 namespace {
@@ -135,7 +135,7 @@ static void _IdctScalar(const int16_t *pCoef, const uint16_t *pQuant, uint8_t *p
 // scalar version's; hostile coefficients merely wrap. The shortcuts of the scalar version
 // give the same values as the full computation and are not needed here.
 
-#define AVX2_FN __attribute__((target("avx2")))
+  #define AVX2_FN __attribute__((target("avx2")))
 
 AVX2_FN static inline __m256i _Mul(__m256i a, int32_t c) {
   return _mm256_mullo_epi32(a, _mm256_set1_epi32(c));
@@ -198,8 +198,10 @@ AVX2_FN static void _IdctAvx2(const int16_t *pCoef, const uint16_t *pQuant, uint
                               int Stride) {
   __m256i r[8], o[8];
   for (int i = 0; i < 8; i++) {
-    __m256i c = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pCoef + 8 * i)));
-    __m256i q = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pQuant + 8 * i)));
+    __m256i c =
+        _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pCoef + 8 * i)));
+    __m256i q =
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pQuant + 8 * i)));
     r[i] = _mm256_mullo_epi32(c, q);
   }
   _Butterfly8(r, o);  // lanes are columns; o[i] is row i

@@ -98,6 +98,11 @@ bool _DecodePng(png_structp png, png_infop info, png_bytep *ppRows, png_bytep pP
   png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   int colorType = png_get_color_type(png, info);
   int bitDepth = png_get_bit_depth(png, info);
+  // RGB and RGBA files without a transparent colour decode straight into the record's
+  // rows: libpng puts blue first, adds T = 0 to RGB and turns alpha into T = 255 - alpha,
+  // the bytes the copy below would write, without the second image in memory.
+  const bool direct = (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) &&
+                      !png_get_valid(png, info, PNG_INFO_tRNS);
   if (bitDepth == 16) png_set_strip_16(png);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (bitDepth < 8 && colorType == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
@@ -111,7 +116,23 @@ bool _DecodePng(png_structp png, png_infop info, png_bytep *ppRows, png_bytep pP
   }
   double fileGamma;
   if (png_get_gAMA(png, info, &fileGamma)) png_set_gamma(png, 2.2, fileGamma);
+  if (direct) {
+    png_set_bgr(png);
+    if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    else png_set_invert_alpha(png);
+  }
   png_read_update_info(png, info);
+  if (direct) {
+    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout after transformations");
+    CVT_BITMAP *p = CvtBitmap_Create(int32_t(w), int32_t(h), 0);
+    if (!p) return false;
+    *ppBitmap = p;
+    for (png_uint_32 y = 0; y < h; y++) ppRows[y] = CvtBitmap_GetRow(p, int(y));
+    png_read_image(png, ppRows);
+    png_read_end(png, nullptr);
+    p->HasAlpha = colorType == PNG_COLOR_TYPE_RGB_ALPHA;
+    return true;
+  }
 
   int channels = png_get_channels(png, info);
   size_t rowBytes = png_get_rowbytes(png, info);

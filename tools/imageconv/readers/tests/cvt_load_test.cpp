@@ -16,17 +16,21 @@
 namespace {
 
 std::vector<std::string> g_errors;
+std::vector<std::string> g_details;
 
 class Load : public ::testing::Test {
  protected:
   void SetUp() override {
     g_errors.clear();
+    g_details.clear();
     CvtReport_SetErrorHook([](const char *t) { g_errors.push_back(t); });
+    CvtReport_SetDetailHook([](const char *t) { g_details.push_back(t); });
     dir_ = ::testing::TempDir() + "load.dir/";
     mkdir(dir_.c_str(), 0755);
   }
   void TearDown() override {
     CvtReport_SetErrorHook(nullptr);
+    CvtReport_SetDetailHook(nullptr);
     CvtLoad_SetLoadedHook(nullptr);
     CvtDoc_Reset();
   }
@@ -100,6 +104,32 @@ TEST_F(Load, DispatchByExtension) {
     for (const std::string &e : g_errors) EXPECT_NE(e, "Unsupported file type") << name;
     EXPECT_EQ(g_errors.back(), "Error opening file.");
   }
+}
+
+// A reader's recorded reason follows the loader's message, as a detail of it.
+TEST_F(Load, ReasonFollowsErrorOpeningFile) {
+  const std::vector<uint8_t> sof3 = {0xFF, 0xD8, 0xFF, 0xC3, 0, 11, 8, 0, 1, 0, 1, 1, 1, 0x11, 0};
+  struct Case {
+    std::string path;
+    std::vector<std::string> details;
+  } cases[] = {
+      {Write("lossless.jpg", sof3), {"lossless JPEG is not supported"}},
+      {Write("bmp.jpg", SmallBmp()), {"the file does not start with a JPEG start-of-image marker"}},
+      {Write("short.bmp", {'B', 'M'}), {}},  // the BMP reader speaks for itself, before
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    g_errors.clear();
+    g_details.clear();
+    EXPECT_EQ(CvtBitmap_Load(c.path.c_str()), nullptr);
+    ASSERT_FALSE(g_errors.empty());
+    EXPECT_EQ(g_errors.back(), "Error opening file.");
+    EXPECT_EQ(g_details, c.details);
+  }
+  // A later failure of a reader without a reason shows none left over from before.
+  g_details.clear();
+  EXPECT_EQ(CvtBitmap_Load(Write("short2.bmp", {'B', 'M'}).c_str()), nullptr);
+  EXPECT_TRUE(g_details.empty());
 }
 
 TEST_F(Load, FailuresKeepTheCurrentImage) {

@@ -20,7 +20,8 @@ static std::vector<uint8_t> LoadBenchJpeg() {
     std::remove(ppm.c_str());
     probe.open(jpg, std::ios::binary);
   }
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(probe), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(probe),
+                              std::istreambuf_iterator<char>());
 }
 
 static std::vector<uint8_t> LoadProgressiveTwin() {
@@ -47,8 +48,8 @@ static void Decode(benchmark::State &state, const std::vector<uint8_t> &data) {
     CvtBitmap_Delete(p);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
-  state.counters["Mpixel/s"] = benchmark::Counter(12.0 * double(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(12.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 static void BM_Decode12MpBaseline420(benchmark::State &state) {

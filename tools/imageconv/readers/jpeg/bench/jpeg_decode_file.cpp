@@ -21,10 +21,15 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
     return 1;
   }
+  // One read into a buffer of the file's size, as the program's loader does.
   std::vector<uint8_t> data;
-  uint8_t buf[1 << 16];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data.insert(data.end(), buf, buf + n);
+  if (std::fseek(in, 0, SEEK_END) == 0) {
+    long size = std::ftell(in);
+    if (size > 0 && std::fseek(in, 0, SEEK_SET) == 0) {
+      data.resize(size_t(size));
+      data.resize(std::fread(data.data(), 1, data.size(), in));
+    }
+  }
   std::fclose(in);
   CVT_BITMAP *p = JpegReader_Read(data.data(), data.size());
   if (!p) {
