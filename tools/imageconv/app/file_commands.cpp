@@ -1,6 +1,5 @@
 // Commands that read or write files beside the current image: palette files, alpha
 // images and masks, animated sprites and cursors.
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,16 +21,24 @@ struct BitmapDeleter {
 using BitmapPtr = std::unique_ptr<CVT_BITMAP, BitmapDeleter>;
 
 // Reads a whole file of at most maxBytes; reports code 20 (missing) or 16 and returns false.
+// A pipe or device is refused before it is opened, with the reason.
 bool ReadInput(const std::string &name, std::string &data, size_t maxBytes, int missingCode) {
-  std::string error;
-  errno = 0;
-  if (hostlib::ReadFile(name, data, error, maxBytes)) return true;
-  if (!hostlib::FileExists(name)) {
-    ShowErrorCode(missingCode);
-  } else if (data.size() > maxBytes || error.find("large") != std::string::npos) {
-    ShowError("File too long");
-  } else {
-    ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
+  switch (hostlib::ReadWholeFile(name, data, maxBytes)) {
+    case hostlib::ReadStatus::kOk:
+      return true;
+    case hostlib::ReadStatus::kNotFound:
+      ShowErrorCode(missingCode);
+      break;
+    case hostlib::ReadStatus::kTooLarge:
+      ShowError("File too long");
+      break;
+    case hostlib::ReadStatus::kNotRegular:
+      ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
+      ShowErrorDetail("it is not a regular file");
+      break;
+    default:
+      ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
+      break;
   }
   return false;
 }
