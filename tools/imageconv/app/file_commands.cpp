@@ -15,11 +15,6 @@
 
 namespace {
 
-struct BitmapDeleter {
-  void operator()(CVT_BITMAP *p) const { CvtBitmap_Delete(p); }
-};
-using BitmapPtr = std::unique_ptr<CVT_BITMAP, BitmapDeleter>;
-
 // Reads a whole file of at most maxBytes; reports code 20 (missing) or 16 and returns false.
 // A pipe or device is refused before it is opened, with the reason.
 bool ReadInput(const std::string &name, std::string &data, size_t maxBytes, int missingCode) {
@@ -43,10 +38,10 @@ bool ReadInput(const std::string &name, std::string &data, size_t maxBytes, int 
   return false;
 }
 
-BitmapPtr ReadBmp(const std::string &name) {
+CvtBitmapPtr ReadBmp(const std::string &name) {
   std::string data;
-  if (!ReadInput(name, data, size_t(1) << 30, 20)) return nullptr;
-  return BitmapPtr(BmpReader_Read(reinterpret_cast<const uint8_t *>(data.data()), data.size()));
+  if (!ReadInput(name, data, size_t(1) << 30, CVT_ERR_FILE_NOT_FOUND)) return nullptr;
+  return CvtBitmapPtr(BmpReader_Read(reinterpret_cast<const uint8_t *>(data.data()), data.size()));
 }
 
 }  // namespace
@@ -71,9 +66,9 @@ int Pixmold_SavePalette(const std::string &fileName) {
 }
 
 int Pixmold_CreateAlpha(const std::string &image1, const std::string &image2) {
-  BitmapPtr a = ReadBmp(image1);
+  CvtBitmapPtr a = ReadBmp(image1);
   if (!a) return 1;
-  BitmapPtr b = ReadBmp(image2);
+  CvtBitmapPtr b = ReadBmp(image2);
   if (!b) return 1;
   CVT_BITMAP *result = CvtAlpha_Create(a.get(), b.get());
   if (!result) return 1;
@@ -88,7 +83,7 @@ int Pixmold_LoadAlphaMask(const std::string &mask) {
     ShowError("Internal error : No source bitmap. (hBitmap == 0)");
     return 1;
   }
-  BitmapPtr m = ReadBmp(mask);
+  CvtBitmapPtr m = ReadBmp(mask);
   if (!m) return 1;
   CVT_BITMAP *result = CvtAlpha_ApplyMask(p, m.get());
   if (!result) return 1;

@@ -21,10 +21,6 @@ namespace {
 
 const char *const kExtensions[] = {"", "c", "bmp", "dta", "gif", "png"};
 
-struct BitmapDeleter {
-  void operator()(CVT_BITMAP *p) const { CvtBitmap_Delete(p); }
-};
-
 }  // namespace
 
 std::string Pixmold_CompleteFileName(const std::string &name, const std::string &reference,
@@ -104,7 +100,7 @@ namespace {
 // true-colour copy when a palette image goes into a true-colour format or the T bytes of
 // a true-colour image are no transparency. nullptr after reporting.
 const CVT_BITMAP *ImageForFormat(const CVT_BITMAP *current, int format,
-                                 std::unique_ptr<CVT_BITMAP, BitmapDeleter> &holder) {
+                                 CvtBitmapPtr &holder) {
   const bool paletteFormat = format >= 1 && format <= 7;
   if ((current->NumColors > 0 && !paletteFormat) || CvtAlpha_HasStrayT(current)) {
     holder.reset(CvtAlpha_ToOutputTrueColor(current));
@@ -150,7 +146,7 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
     return 1;
   }
   const bool cFormat = opt.FileType == SAVE_TYPE_C_BITMAP || opt.FileType == SAVE_TYPE_C_STREAM;
-  std::unique_ptr<CVT_BITMAP, BitmapDeleter> holder;
+  CvtBitmapPtr holder;
   const CVT_BITMAP *image = current;
   if (cFormat) {
     // Validate before anything is created: a bad name or format leaves no file behind.

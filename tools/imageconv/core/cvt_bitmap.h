@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 typedef uint32_t CVT_COLOR;  // 0xTTBBGGRR, T = 0 opaque, 255 fully transparent
 
@@ -41,6 +42,13 @@ bool CvtBitmap_CheckSize(long long w, long long h);
 // NumColors is not 0..256, or memory runs out.
 CVT_BITMAP *CvtBitmap_Create(int32_t xSize, int32_t ySize, int32_t NumColors);
 void CvtBitmap_Delete(CVT_BITMAP *pBitmap);  // nullptr allowed
+
+// The one owner of an image record in host code: a call that consumes its source is given
+// `ptr.release()`, one that keeps it `ptr.get()`.
+struct CvtBitmapDeleter {
+  void operator()(CVT_BITMAP *p) const { CvtBitmap_Delete(p); }
+};
+using CvtBitmapPtr = std::unique_ptr<CVT_BITMAP, CvtBitmapDeleter>;
 // Same size, palette, pixels, HasAlpha and HasTrans; NumUsedColors starts at 0. nullptr when
 // pBitmap is nullptr or memory runs out.
 CVT_BITMAP *CvtBitmap_Copy(const CVT_BITMAP *pBitmap);

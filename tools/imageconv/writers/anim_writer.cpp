@@ -14,13 +14,8 @@ namespace {
 
 constexpr size_t kMaxGifBytes = 8000000;
 
-struct BitmapDeleter {
-  void operator()(CVT_BITMAP *p) const { CvtBitmap_Delete(p); }
-};
-using BitmapPtr = std::unique_ptr<CVT_BITMAP, BitmapDeleter>;
-
 struct Frame {
-  BitmapPtr bitmap;
+  CvtBitmapPtr bitmap;
   int delay;
   int palette;  // index under which its palette is written
 };
@@ -167,7 +162,7 @@ int Anim_Write(hostlib::TextOut &text, const uint8_t *pGif, size_t NumBytes, ANI
       return 1;
     }
     ShowStatus(status);
-    Frame f{BitmapPtr(frame.pBitmap), frame.Delay ? frame.Delay : 100, i};
+    Frame f{CvtBitmapPtr(frame.pBitmap), frame.Delay ? frame.Delay : 100, i};
     if (i == 0) {
       WriteHead(out, text, id, kind, screen.xSize, screen.ySize, count, screen.Duration);
     }

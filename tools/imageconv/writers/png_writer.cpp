@@ -29,10 +29,6 @@ void _OnError(png_structp png, png_const_charp pMessage) {
 
 void _OnWarning(png_structp, png_const_charp) {}
 
-struct BitmapDeleter {
-  void operator()(CVT_BITMAP *p) const { CvtBitmap_Delete(p); }
-};
-
 // libpng's error path jumps here; everything it must free is owned by the caller.
 bool _Encode(png_structp png, png_infop info, const CVT_BITMAP *p, std::vector<png_byte> &row) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -64,7 +60,7 @@ bool _Encode(png_structp png, png_infop info, const CVT_BITMAP *p, std::vector<p
 }  // namespace
 
 int PngFile_Write(hostlib::TextOut &out, const CVT_BITMAP *pBitmap) {
-  std::unique_ptr<CVT_BITMAP, BitmapDeleter> tc(CvtAlpha_ToOutputTrueColor(pBitmap));
+  CvtBitmapPtr tc(CvtAlpha_ToOutputTrueColor(pBitmap));
   if (!tc) return 1;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, _OnError, _OnWarning);
   if (!png) return 1;
