@@ -78,6 +78,20 @@ std::string Token(const CVT_BITMAP *p, int x, int y, int format, bool noPalette,
   }
 }
 
+// The drawing method each format names, without the "GUI_DRAW_" prefix ("-": none).
+std::string Method(int format, bool argb) {
+  static const std::map<int, const char *> methods = {
+      {6, "RLE4"},         {7, "RLE8"},         {8, "565"},          {9, "M565"},
+      {10, "555"},         {11, "M555"},        {12, "RLE16"},       {13, "RLEM16"},
+      {15, "RLE32"},       {16, "8888"},        {17, "24"},          {18, "RLEAlpha"},
+      {19, "444_12"},      {20, "M444_12"},     {21, "444_12_1"},    {22, "M444_12_1"},
+      {23, "444_16"},      {24, "M444_16"},     {25, "A555"},        {26, "AM555"},
+      {27, "A565"},        {28, "AM565"},       {29, "M8888I"}};
+  if (format == 99) return argb ? "M8888I" : "8888";
+  auto it = methods.find(format);
+  return it == methods.end() ? "-" : it->second;
+}
+
 struct Case {
   std::string name;
   const CVT_BITMAP *image;
@@ -91,7 +105,7 @@ std::string Expected(const Case &c, bool argb) {
   int bitsText = c.format == 6 ? 4 : (c.format == 7 || c.format == 18) ? 8 : bits;
   std::ostringstream s;
   s << c.name << ' ' << p->xSize << ' ' << p->ySize << ' ' << (p->xSize * bits + 7) / 8 << ' '
-    << bitsText << '\n';
+    << bitsText << ' ' << Method(c.format, argb) << '\n';
   for (int y = 0; y < p->ySize; ++y) {
     for (int x = 0; x < p->xSize; ++x) s << ' ' << Token(p, x, y, c.format, c.noPalette, argb);
     s << '\n';
