@@ -84,15 +84,22 @@ void Replay(const std::vector<std::string> &files) {
 TEST(ReaderReplay, SavedFuzzerFindings) {
   std::vector<std::string> files;
   ListFiles(REGRESSIONS_DIR, &files);
+  // The findings are part of the tree: none found means a wrong path, not a pass.
+  ASSERT_FALSE(files.empty()) << "no saved findings under " << REGRESSIONS_DIR;
   Replay(files);
 }
 
 TEST(ReaderReplay, CorporaThroughEveryReader) {
+  struct stat st;
+  if (stat(TESTDATA_DIR, &st) != 0) GTEST_SKIP() << "corpora not found under " << TESTDATA_DIR;
+  // With the corpora present, every one of them must hold inputs: an empty or renamed
+  // folder would otherwise pass without reading anything.
   std::vector<std::string> files;
   for (const char *dir : {"jpeg", "gif", "pngsuite", "bmpsuite"}) {
+    size_t before = files.size();
     ListFiles(std::string(TESTDATA_DIR) + "/" + dir, &files);
+    EXPECT_GT(files.size(), before) << "no inputs in " << TESTDATA_DIR << "/" << dir;
   }
-  if (files.empty()) GTEST_SKIP() << "corpora not found under " << TESTDATA_DIR;
   Replay(files);
 }
 
