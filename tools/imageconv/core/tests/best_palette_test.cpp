@@ -14,6 +14,7 @@
 #include "octree.h"
 #include "palette_file.h"
 #include "test_util.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -285,9 +286,15 @@ TEST(ReduceColors, AtMostNColoursUnsorted) {
 
 /*---- Palette files ----*/
 
+// Palette files live in a folder of this process, removed when it ends.
+const testsupport::TempDir &PaletteDir() {
+  static testsupport::TempDir dir("best_palette");
+  return dir;
+}
+
 std::string WriteFile(const std::string &name, const std::string &bytes) {
-  std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::string path = PaletteDir().File(name);
+  testsupport::WriteFile(path, bytes);
   return path;
 }
 
@@ -326,9 +333,9 @@ TEST(PaletteFile, Messages) {
     EXPECT_EQ(pal.aColor[1], 0x222222u);
   }
   Messages m;
-  EXPECT_EQ(CvtPalette_Load((::testing::TempDir() + "missing.GUIPal").c_str(), &pal), 1);
+  EXPECT_EQ(CvtPalette_Load(PaletteDir().File("missing.GUIPal").c_str(), &pal), 1);
   EXPECT_EQ(m.Errors().back(), "Invalid file handle");
-  EXPECT_EQ(CvtPalette_Load(::testing::TempDir().c_str(), &pal), 1);  // a folder
+  EXPECT_EQ(CvtPalette_Load(PaletteDir().Path().c_str(), &pal), 1);  // a folder
   EXPECT_EQ(m.Errors().back(), "Could not get file information");
   // An empty file is accepted and changes nothing.
   EXPECT_EQ(CvtPalette_Load(WriteFile("empty.GUIPal", "").c_str(), &pal), 0);

@@ -10,6 +10,7 @@
 
 #include "image_readers.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -105,10 +106,13 @@ bool ReadPpm(const std::string &path, Ppm &img) {
 
 const std::string kSuite = std::string(TESTDATA_DIR) + "/bmpsuite";
 
+// Rendered once per process into a folder of its own (tests of this file run side by side
+// under ctest -j), removed when the process ends.
 std::string RefDir() {
+  static testsupport::TempDir tmp("bmpsuite_refs");
   static std::string dir;
-  if (dir.empty()) {
-    std::string out = ::testing::TempDir() + "bmpsuite_refs";
+  if (dir.empty() && !tmp.Path().empty()) {
+    std::string out = tmp.Path();
     std::string cmd = "/usr/bin/python3 " SOURCE_DIR
                       "/tools/imageconv/readers/bmp/tests/bmpsuite_refs.py '" +
                       kSuite + "' '" + out + "'";

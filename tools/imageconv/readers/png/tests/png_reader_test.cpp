@@ -13,6 +13,7 @@
 
 #include "image_readers.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ struct Reference {
 };
 
 std::vector<Reference> LoadReferences(const std::string &dir) {
-  std::string script = testing::TempDir() + "/png_oracle.py";
+  testsupport::TempDir tmp("png_oracle");
+  std::string script = tmp.File("png_oracle.py");
   std::ofstream(script) << kOracle;
   std::vector<Reference> refs;
   FILE *p = popen((std::string(kPython) + " '" + script + "' '" + dir + "'").c_str(), "r");
