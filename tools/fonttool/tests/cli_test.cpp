@@ -2,7 +2,11 @@
 // error and log files, and which output files appear.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <string>
@@ -224,6 +228,36 @@ TEST(CommandLine, SourceDateEpochMakesTheBannerReproducible) {
   EXPECT_NE(first.find("*        Compiled Nov 14 2023, 22:13:20"), std::string::npos) << first;
   EXPECT_EQ(first, second);
   EXPECT_EQ(malformed.find("Nov 14 2023"), std::string::npos);
+  if (!HasFailure()) RemoveDir(dir);
+}
+
+// A file size limit makes the save fail part-way, as on a full disk: the old file stays, no
+// temporary file is left beside it, and the run ends with an error.
+TEST(CommandLine, WriteFailurePartWayKeepsTheOldFile) {
+  if (DejaVuPath().empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  std::string dir = MakeTempDir("write_fail");
+  ASSERT_FALSE(dir.empty());
+  WriteAll(dir + "/big.c", "old");
+  pid_t pid = fork();
+  if (pid == 0) {  // the limit (8 KiB) is inherited by the shell and the tool
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    _exit(RunTool(dir, {kCreate, "-enable20-17F,1", "-saveasbig.c,C", "-exit"}, "").code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(ReadAll(dir + "/stderr").find("Writing error"), std::string::npos)
+      << ReadAll(dir + "/stderr");
+  EXPECT_EQ(ReadAll(dir + "/big.c"), "old");
+  int lsStatus = 0;
+  std::string others = RunCommand("cd " + Quote(dir) +
+                                      " && ls -A | grep -v -x -e big.c -e settings.ini -e stdout"
+                                      " -e stderr -e state -e Glyphmold.err",
+                                  &lsStatus);
+  EXPECT_EQ(others, "");
   if (!HasFailure()) RemoveDir(dir);
 }
 

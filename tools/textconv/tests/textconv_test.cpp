@@ -496,3 +496,25 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
     }
   }
 }
+
+// A file size limit makes the writes fail part-way, as on a full disk: the old output stays
+// and no temporary file is left beside it.
+TEST(Textmold, WriteFailurePartWayKeepsTheOldOutput) {
+  TempDir dir;
+  std::string text = kBom;
+  for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(i) + " \xC3\xA4\xC3\xB6\r\n";
+  WriteBytes(dir / "big.txt", text);
+  WriteBytes(dir / "big.c", "old");
+  std::string cmd = "cd '" + dir.Path() + "' && HOME='" + dir.Path() + "' XDG_CONFIG_HOME='" +
+                    dir.Path() + "/config' sh -c \"trap '' XFSZ; ulimit -f 8; exec '" TEXTMOLD_EXE
+                    "' big.txt\" >/dev/null 2>err.txt </dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "crashed";
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(ReadBytes(dir / "err.txt").find(TEXTCONV_MSG_WRITE_ERROR), std::string::npos)
+      << ReadBytes(dir / "err.txt");
+  EXPECT_EQ(ReadBytes(dir / "big.c"), "old");
+  int entries = 0;
+  for (const auto &e : fs::directory_iterator(dir.Path())) entries += e.path().filename() != "config";
+  EXPECT_EQ(entries, 3);  // big.txt, big.c, err.txt
+}
