@@ -75,7 +75,9 @@ std::string LongArgument() { return "-saveas" + std::string(260, 'x') + ".c,C"; 
 }  // namespace
 
 TEST(CommandLine, CasesAgainstTheExecutable) {
-  bool haveFont = !DejaVuPath().empty();
+  // The cases create DejaVu Sans through fontconfig (bold italic may fall back to another
+  // face of the family: those cases only check that a file is written).
+  bool haveFont = !DejaVuPath().empty() && FontconfigHasFace("DejaVu Sans", 80, 0);
   const std::string enable = "-enable20-7E,1", none = "-enable0-FFFF,0";
   // clang-format off
   const std::vector<Case> cases = {
@@ -197,7 +199,8 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
   EXPECT_NE(ce.find("GUI_Fontce_0041[  4] = {"), std::string::npos);  // 5 wide, 4 rows
   if (!haveFont) {
     RemoveDir(dir);
-    GTEST_SKIP() << "DejaVu Sans is not installed: font cases skipped";
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular (fonts-dejavu-core, "
+                    "fontconfig): font cases skipped";
   }
   // The error file starts with a blank line and a time stamp line.
   RunTool(dir, {"-exit", "-enable1-2,1"}, "");
@@ -210,7 +213,8 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
 // With SOURCE_DATE_EPOCH the banner's build stamp is that moment in UTC, so two runs a
 // second apart write the same file; a malformed value falls back to the clock.
 TEST(CommandLine, SourceDateEpochMakesTheBannerReproducible) {
-  if (DejaVuPath().empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  if (DejaVuPath().empty() || !FontconfigHasFace("DejaVu Sans", 80, 0))
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular (fonts-dejavu-core)";
   std::string dir = MakeTempDir("epoch");
   ASSERT_FALSE(dir.empty());
   const std::vector<std::string> job = {kCreate, "-enable0-FFFF,0", "-enable41-43,1",
@@ -234,7 +238,8 @@ TEST(CommandLine, SourceDateEpochMakesTheBannerReproducible) {
 // A file size limit makes the save fail part-way, as on a full disk: the old file stays, no
 // temporary file is left beside it, and the run ends with an error.
 TEST(CommandLine, WriteFailurePartWayKeepsTheOldFile) {
-  if (DejaVuPath().empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  if (DejaVuPath().empty() || !FontconfigHasFace("DejaVu Sans", 80, 0))
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular (fonts-dejavu-core)";
   std::string dir = MakeTempDir("write_fail");
   ASSERT_FALSE(dir.empty());
   WriteAll(dir + "/big.c", "old");
@@ -301,6 +306,9 @@ TEST(CommandLine, DamagedInstalledFont) {
 TEST(CommandLine, CreateFromFontFile) {
   std::string path = DejaVuPath();
   if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  // The file's output is compared with the same face created by family name.
+  if (!FontconfigHasFace("DejaVu Sans", 80, 0))
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular";
   std::string dir = MakeTempDir("fromfile");
   ASSERT_FALSE(dir.empty());
   auto job = [&](const std::string &face, const std::string &rest) {

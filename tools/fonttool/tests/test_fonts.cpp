@@ -87,6 +87,17 @@ std::string DejaVuPath() {
   return stat(path, &st) == 0 ? path : "";
 }
 
+bool FontconfigHasFace(const std::string &family, int weight, int slant) {
+  for (int s : slant >= 0 ? std::vector<int>{slant} : std::vector<int>{100, 110}) {
+    int status = 0;
+    std::string out = RunCommand("fc-list '" + family + ":weight=" + std::to_string(weight) +
+                                     ":slant=" + std::to_string(s) + "' file 2>/dev/null",
+                                 &status);
+    if (status == 0 && !out.empty()) return true;
+  }
+  return false;
+}
+
 std::string ReadAll(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
