@@ -221,6 +221,30 @@ extern const GUI_MULTIBUF_API_EX GUI_MULTIBUF_APIListEx;
 /* Called once per window manager pass to compose soft layers; NULL when unused. */
 extern int (*GUI_pfUpdateSoftLayer)(void);
 
+/*---- Animated sprites and cursors (the image converter's sprite and cursor files) ----*/
+
+/* Number of elements of an array. */
+#define GUI_COUNTOF(a) (sizeof(a) / sizeof((a)[0]))
+
+typedef GUI_HMEM GUI_HSPRITE;
+
+/* An animated cursor: NumItems bitmaps shown for pPeriod[i] ms each (or Period ms each when
+   pPeriod is NULL), with the hot spot at xHot, yHot. */
+typedef struct {
+  const GUI_BITMAP * const * ppBm;
+  int xHot;
+  int yHot;
+  unsigned Period;
+  const unsigned * pPeriod;
+  int NumItems;
+} GUI_CURSOR_ANIM;
+
+/* Starts an animated sprite at x, y; 0 when it cannot be created. */
+GUI_HSPRITE GUI_SPRITE_CreateAnim(const GUI_BITMAP * const * ppBm, int x, int y, unsigned Period,
+                                  const unsigned * pPeriod, int NumItems);
+/* Makes pCursor the animated cursor; returns 0 on success. */
+int GUI_CURSOR_SelectAnim(const GUI_CURSOR_ANIM * pCursor);
+
 #ifdef __cplusplus
 }
 #endif

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "desktop/prompts.h"
+
 // Readable values in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList &l, std::ostream *os) {
@@ -27,6 +29,21 @@ inline void PrintTo(const QSize &s, std::ostream *os) {
 }
 
 namespace desktop_test {
+
+// A prompter that answers every question with `answer` and keeps "caption: text" of each
+// message and "caption? text" of each question.
+struct RecordingPrompter : desktop::Prompter {
+  bool answer = false;
+  QStringList seen;
+  void Message(QWidget *, const QString &caption, const QString &text,
+               desktop::MessageIcon) override {
+    seen << caption + ": " + text;
+  }
+  bool YesNo(QWidget *, const QString &caption, const QString &text) override {
+    seen << caption + "? " + text;
+    return answer;
+  }
+};
 
 // Calls `act` with the first modal window that opens (polling the event loop), for
 // example to check its texts and press one of its buttons. When none opens within about

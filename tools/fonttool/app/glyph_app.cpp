@@ -142,6 +142,9 @@ bool GlyphApp::Create(const FONT_LOGFONT &logFont, int type, int encoding, int m
                    : FONT_CreateFromFile(file, faceIndex, logFont, type, encoding, method);
   if (!font) return false;
   font_ = std::move(font);
+  savePath.clear();
+  saveFormat = 0;
+  view.cursorX = view.cursorY = 0;
   return true;
 }
 
@@ -149,6 +152,11 @@ bool GlyphApp::LoadFile(const std::string &path) {
   std::unique_ptr<FONT_CONTEXT> font = ReadFontFile(path);
   if (!font) return false;
   font_ = std::move(font);
+  // "Save" writes back in the format the file was read in; no writer makes BDF.
+  std::string ext = GLYPH_Extension(path);
+  savePath = ext == ".bdf" ? "" : path;
+  saveFormat = ext == ".xbf" ? 2 : 0;
+  view.cursorX = view.cursorY = 0;
   return true;
 }
 
@@ -272,6 +280,8 @@ bool GlyphApp::SaveAs(const std::string &path, int format) {
   s.magY = settings_.magY;
   s.suppressLogging = settings_.suppressLogging;
   if (!FONT_SaveFont(font_.get(), path, format, s, FONT_GetDefaultStamps())) return false;
+  savePath = path;
+  saveFormat = format;
   if (s.magX + s.magY > 2) {
     char text[160];
     std::snprintf(
@@ -281,4 +291,50 @@ bool GlyphApp::SaveAs(const std::string &path, int format) {
     ReportInfo(text);
   }
   return true;
+}
+
+static bool InRange(int id, int first, int last) { return id >= first && id <= last; }
+
+// The Edit menu's operation of a command id, or -1.
+static int EditOpOf(int id) {
+  if (InRange(id, 540, 543)) return FONT_EDIT_INSERT_RIGHT + id - 540;
+  if (InRange(id, 560, 563)) return FONT_EDIT_DELETE_RIGHT + id - 560;
+  if (InRange(id, 580, 583)) return FONT_EDIT_SHIFT_RIGHT + id - 580;
+  if (InRange(id, 600, 603)) return FONT_EDIT_MOVE_RIGHT + id - 600;
+  if (id == 620 || id == 621) return FONT_EDIT_DIST_INCREASE + id - 620;
+  if (InRange(id, 640, 643)) return FONT_EDIT_HEIGHT_INSERT_TOP + id - 640;
+  return -1;
+}
+
+bool GlyphApp::Exec(int id) {
+  if (GLYPH_NeedsDialog(id) || !GLYPH_IsEnabled(id, font_.get(), view)) return false;
+  if (id == GLYPH_CMD_SAVE) return !savePath.empty() && SaveAs(savePath, saveFormat);
+  if (id == GLYPH_CMD_EXIT) {
+    exitRequested = true;
+    return true;
+  }
+  if (id == GLYPH_CMD_ALL_CHARS) {
+    view.allChars = !view.allChars;
+    return true;
+  }
+  FONT_CONTEXT *font = font_.get();
+  bool ok = true;
+  if (int op = EditOpOf(id); op >= 0) {
+    ok = Edit(op, 1);
+  } else if (id == GLYPH_CMD_TOGGLE_CHAR) {
+    FONT_ToggleChar(font);
+  } else if (id == GLYPH_CMD_DISABLE_ALL) {
+    FONT_DisableAll(font);
+  } else if (InRange(id, 680, 715)) {
+    GLYPH_ClampCursor(font, &view);
+    int key = id == 680   ? FONT_PIXEL_INCREASE
+              : id == 681 ? FONT_PIXEL_DECREASE
+              : id == 682 ? FONT_PIXEL_INVERT
+                          : FONT_PIXEL_SET;
+    ok = FONT_PixelKey(font, key, view.cursorX, view.cursorY, id >= 700 ? id - 700 : 0);
+  } else {
+    return false;
+  }
+  GLYPH_ClampCursor(font, &view);
+  return ok;
 }

@@ -10,6 +10,7 @@
 #include "font.h"
 #include "font_edit.h"
 #include "font_formats.h"
+#include "glyph_commands.h"
 #include "glyph_settings.h"
 
 class GlyphPlatform {
@@ -79,6 +80,17 @@ class GlyphApp {
   bool ReadPattern(const std::string &path);
   bool SavePattern(const std::string &path);
   bool SaveAs(const std::string &path, int format);
+
+  // ---- the menu's commands by id ----
+  // Runs a command that needs no further values (the Edit menu, the pixel keys, toggling,
+  // "All Characters", "Save" with a known file). Returns false when it failed or when the
+  // id needs values first (GLYPH_NeedsDialog, or "Save" without a file to save to).
+  bool Exec(int id);
+  GLYPH_VIEW_STATE view;
+  // The file "Save" writes to and its format (0 C, 1 SIF, 2 XBF); empty when "Save" has to
+  // ask (a new font, or a BDF file, which no writer produces).
+  std::string savePath;
+  int saveFormat = 0;
 
  private:
   std::unique_ptr<FONT_CONTEXT> ReadFontFile(const std::string &path);

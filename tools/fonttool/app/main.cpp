@@ -1,4 +1,5 @@
-// glyphmold: the font tool's command line. Runs unattended: prints its texts, never waits
+// glyphmold: the font tool. With a display and without "-exit" it opens its window (when
+// built with Qt); otherwise the command line runs unattended: prints its texts, never waits
 // for a key, and ends with exit code 0 on success (see cmdline.h for the others).
 #include <cstdio>
 #include <string>
@@ -6,6 +7,9 @@
 #include "cmdline.h"
 #include "glyph_app.h"
 #include "hostlib/progress_line.h"
+#ifdef GLYPHMOLD_WITH_QT
+  #include "glyph_window_main.h"
+#endif
 
 namespace {
 
@@ -33,6 +37,9 @@ class ConsolePlatform : public GlyphPlatform {
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifdef GLYPHMOLD_WITH_QT
+  if (GLYPHWIN_WantsWindow(argc, argv)) return GLYPHWIN_Main(argc, argv);
+#endif
   ConsolePlatform platform;
   GlyphApp app(&platform);
   int code = CMDLINE_Run(app, argc, argv);

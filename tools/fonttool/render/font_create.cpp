@@ -27,6 +27,7 @@
 #include FT_SYNTHESIS_H
 #include FT_BITMAP_H
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -629,6 +630,34 @@ std::unique_ptr<FONT_CONTEXT> CreateWith(std::unique_ptr<FtSource> src, const FO
 }  // namespace
 
 bool FONT_FaceExists(const char *family) { return FindFace(family, 400, false, nullptr); }
+
+std::vector<std::string> FONT_ListFamilies(bool trueTypeOnly) {
+  std::vector<std::string> names;
+  FcConfig *config = Config();
+  if (!config) return names;
+  FcPattern *pattern = FcPatternCreate();
+  FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+  FcFontSet *set = FcFontList(config, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (!set) return names;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8 *format = nullptr;
+    if (trueTypeOnly &&
+        (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+         std::strcmp(reinterpret_cast<const char *>(format), "TrueType") != 0))
+      continue;
+    // Every family name of a face finds it (FindFace matches any of them).
+    FcChar8 *name = nullptr;
+    for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
+      if (std::strlen(reinterpret_cast<const char *>(name)) <= FONT_MAX_FACENAME)
+        names.push_back(reinterpret_cast<const char *>(name));
+  }
+  FcFontSetDestroy(set);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
 
 bool FONT_SplitFontFileName(const std::string &name, std::string *path, int *faceIndex) {
   std::string file = name;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "font.h"
 
@@ -23,6 +24,9 @@ const FONT_RENDER_OPTIONS &FONT_GetRenderOptions();
 // True when `family` is the exact family name of an installed font.
 bool FONT_FaceExists(const char *family);
 
+// The installed families FONT_Create finds, sorted; `trueTypeOnly` keeps the families with
+// a TrueType face (the font chooser of the extended types).
+std::vector<std::string> FONT_ListFamilies(bool trueTypeOnly);
 // A font named by its file instead of an installed family: a name that contains '/' or
 // ends in .ttf, .otf, .ttc, .otc or .bdf (any case), optionally followed by ":<face index>"
 // (collections). Sets the path and the index (0 without one) and returns true for such

@@ -36,6 +36,8 @@ Result RunTool(const std::string &dir, const std::vector<std::string> &args,
   std::string env = lsan && *lsan
                         ? "LSAN_OPTIONS=" + Quote(std::string(lsan) + ":print_suppressions=0") + " "
                         : "";
+  // Without a display the program never opens its window.
+  env += "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
   std::string cmd = "cd " + Quote(dir) + " && " + env +
                     "GLYPHMOLD_SETTINGS=" + Quote(dir + "/settings.ini") +
                     " XDG_STATE_HOME=" + Quote(dir + "/state") + " " + Quote(GLYPHMOLD_EXE);

@@ -54,6 +54,24 @@ const CMDLINE_ENTRY kTable[] = {
     {"exit", ID_FILE_EXIT, CMDLINE_QUEUE, "\t\t\t\tTerminates the Pixshaper"},
     {"help", 0, CMDLINE_HELP, "\t\t\t\tDisplays this box"},
     {"?", 0, CMDLINE_HELP, "\t\t\t\tDisplays this box"},
+    // Later additions stay behind the original names, so those resolve as they always did.
+    {"savepalette", ID_FILE_SAVEPALETTE, CMDLINE_QUEUE,
+     "\t\t<FNAME>\r\n\t\t\t\tSaves the palette of the image\r\n\t\t\t- FNAME:\r\n"
+     "\t\t\t\tName of palette file (*.GUIPal) to be written"},
+    {"createalpha", ID_FILE_CREATEALPHA, CMDLINE_QUEUE,
+     "\t\t<IMG1>,<IMG2>\r\n\t\t\t\tCreates an image with alpha from two BMP files\r\n"
+     "\t\t\t- IMG1/IMG2:\r\n\t\t\t\tThe same image on black and on white"},
+    {"alphamask", ID_FILE_LOADALPHAMASK, CMDLINE_QUEUE,
+     "\t\t<MASK>\r\n\t\t\t\tLoads the alpha channel from a BMP mask\r\n"
+     "\t\t\t- MASK:\r\n\t\t\t\tGrey image of the same size, white = transparent"},
+    {"sprite", ID_FILE_SPRITE, CMDLINE_QUEUE,
+     "\t\t\t<GIF>,<FNAME>\r\n\t\t\t\tCreates an animated sprite C file from a GIF\r\n"
+     "\t\t\t- GIF:\r\n\t\t\t\tAnimated GIF; frames are not composited (disposal is ignored)\r\n"
+     "\t\t\t- FNAME:\r\n\t\t\t\tName of the C file to be written"},
+    {"cursor", ID_FILE_CURSOR, CMDLINE_QUEUE,
+     "\t\t\t<GIF>,<FNAME>\r\n\t\t\t\tCreates an animated cursor C file from a GIF\r\n"
+     "\t\t\t- GIF:\r\n\t\t\t\tAnimated GIF; frames are not composited (disposal is ignored)\r\n"
+     "\t\t\t- FNAME:\r\n\t\t\t\tName of the C file to be written"},
     {"preview", ID_FILE_PREVIEW, CMDLINE_QUEUE,
      "\t\t<FNAME>[,<FORMAT>]\r\n\t\t\t\tSave a PNG picture of the image as the target draws it\r\n"
      "\t\t\t- FNAME:\r\n\t\t\t\tFilename to be used\r\n"
@@ -65,7 +83,8 @@ struct CodeText {
   const char *text;
 };
 const CodeText kTypes[] = {
-    {1, "C-bitmap file"}, {2, "Windows Bitmap file"}, {3, "C-stream"}, {4, "GIF file"}};
+    {1, "C-bitmap file"}, {2, "Windows Bitmap file"}, {3, "C-stream"}, {4, "GIF file"},
+    {5, "PNG file"}};
 const CodeText kFormats[] = {
     {1, "1bpp"},
     {2, "2bpp"},

@@ -25,10 +25,14 @@ void Changed() {
   if (s_host) s_host->ImageChanged();
 }
 
-// The current image, or nullptr after telling the user that one is needed.
-CVT_BITMAP *NeedImage() {
+const char kNoSourceBitmap[] = "Internal error : No source bitmap. (hBitmap == 0)";
+const char kNoMappingSource[] = "Internal error : pBitmapOrg == NULL";
+
+// The current image, or nullptr after reporting that there is none (`text`: the message
+// the operation's engine reports for a missing source).
+CVT_BITMAP *NeedImage(const char *text = kNoSourceBitmap) {
   CVT_BITMAP *p = CvtDoc_GetImage();
-  if (!p) ShowError("An image needs to be opened first.");
+  if (!p) ShowError(text);
   return p;
 }
 
@@ -72,13 +76,17 @@ void SaveAsBatch() {
     return;
   }
   std::string name;
+  if (CMDLINE_PeekChar() == ',') {  // "-saveas,1": no name at all, not a file called ",1"
+    ShowErrorCode(6);
+    return;
+  }
   if (!CMDLINE_GetString(name, 259)) return;
   if (CMDLINE_GetNextChar() != ',') {
     ShowErrorCode(9);
     return;
   }
   int c = CMDLINE_GetNextChar();
-  if (c < '1' || c > '4') {
+  if (c < '1' || c > '5') {
     ShowErrorCode(10);
     return;
   }
@@ -187,7 +195,7 @@ void Scale() {
 }
 
 void ReduceColors(int n) {
-  if (!NeedImage()) return;
+  if (!NeedImage(kNoMappingSource)) return;
   if (n == 0) {  // from the command line
     if (!CMDLINE_GetDecValue(&n)) return;
     if (n < 1 || n > 255) {
@@ -199,9 +207,8 @@ void ReduceColors(int n) {
 }
 
 void Transparency(bool batch) {
-  CVT_BITMAP *p = NeedImage();
-  if (!p) return;
-  if (!p->NumColors) {
+  CVT_BITMAP *p = CvtDoc_GetImage();
+  if (!p || !p->NumColors) {
     ShowErrorCode(17);
     return;
   }
@@ -227,7 +234,7 @@ void Transparency(bool batch) {
 }
 
 void CustomPalette() {
-  if (!NeedImage()) return;
+  if (!NeedImage(kNoMappingSource)) return;
   std::string name;
   if (CMDLINE_IsBatch()) {
     if (!CMDLINE_GetString(name, 499)) return;
@@ -242,6 +249,56 @@ void CustomPalette() {
   std::fclose(f);
   if (CvtPalette_Load(name.c_str(), nullptr)) return;
   Apply([](CVT_BITMAP *p) { return CvtBitmap_MapToCustomPalette(p); });
+}
+
+/*---- File commands: names from the command line or the host's dialog ----*/
+
+// Reads "A" or "A,B" (second != nullptr) from the command text; reports and returns false.
+bool BatchNames(std::string &first, std::string *second) {
+  if (CMDLINE_PeekChar() == ',') {
+    ShowErrorCode(6);
+    return false;
+  }
+  if (!CMDLINE_GetString(first, 259)) return false;
+  if (!second) return true;
+  if (CMDLINE_GetNextChar() != ',') {
+    ShowErrorCode(9);
+    return false;
+  }
+  return CMDLINE_GetString(*second, 259);
+}
+
+void FileCommand(int id) {
+  const bool two = id == ID_FILE_CREATEALPHA || id == ID_FILE_SPRITE || id == ID_FILE_CURSOR;
+  if (id == ID_FILE_SAVEPALETTE && !CvtDoc_GetImage()) {
+    ShowErrorCode(8);
+    return;
+  }
+  if (id == ID_FILE_LOADALPHAMASK && !NeedImage()) return;
+  std::string first, second;
+  if (CMDLINE_IsBatch()) {
+    if (!BatchNames(first, two ? &second : nullptr)) return;
+  } else if (!s_host || !s_host->AskFileNames(id, first, second)) {
+    return;
+  }
+  int rc = 1;
+  switch (id) {
+    case ID_FILE_CREATEALPHA:
+      rc = Pixmold_CreateAlpha(first, second);
+      break;
+    case ID_FILE_LOADALPHAMASK:
+      rc = Pixmold_LoadAlphaMask(first);
+      break;
+    case ID_FILE_SPRITE:
+    case ID_FILE_CURSOR:
+      Pixmold_CreateAnimation(first, second,
+                              id == ID_FILE_SPRITE ? PIXMOLD_ANIM_SPRITE : PIXMOLD_ANIM_CURSOR);
+      return;  // the current image is not touched
+    default:
+      Pixmold_SavePalette(first);
+      return;
+  }
+  if (rc == 0) Changed();
 }
 
 struct ConvertId {
@@ -276,6 +333,13 @@ void Pixmold_ExecCommand(int id) {
     case ID_FILE_SAVEAS:
       SaveAs();
       break;
+    case ID_FILE_CREATEALPHA:
+    case ID_FILE_LOADALPHAMASK:
+    case ID_FILE_SPRITE:
+    case ID_FILE_CURSOR:
+    case ID_FILE_SAVEPALETTE:
+      FileCommand(id);
+      break;
     case ID_FILE_PREVIEW:
       Preview_Batch();
       break;
@@ -284,10 +348,10 @@ void Pixmold_ExecCommand(int id) {
       if (!CMDLINE_IsBatch() && s_host) s_host->Quit();
       break;
     case ID_CONVERT_BESTPALETTE:
-      if (NeedImage()) Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPalette(p); });
+      if (NeedImage(kNoMappingSource)) Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPalette(p); });
       break;
     case ID_CONVERT_TRANSPALETTE:
-      if (NeedImage()) Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPaletteTrans(p); });
+      if (NeedImage(kNoMappingSource)) Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPaletteTrans(p); });
       break;
     case ID_CONVERT_CUSTOMPALETTE:
       CustomPalette();

@@ -37,6 +37,13 @@ class PixmoldHost {
     (void)index;
     return false;
   }
+  // The file names of a file command (ID_FILE_CREATEALPHA: two images; ID_FILE_LOADALPHAMASK:
+  // the mask; ID_FILE_SPRITE / ID_FILE_CURSOR: the GIF, then the C file; ID_FILE_SAVEPALETTE:
+  // the palette file in `first`).
+  virtual bool AskFileNames(int commandId, std::string &first, std::string &second) {
+    (void)commandId, (void)first, (void)second;
+    return false;
+  }
   // "Open custom palette": the palette file.
   virtual bool AskPaletteFile(std::string &fileName) {
     (void)fileName;

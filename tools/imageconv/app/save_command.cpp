@@ -1,13 +1,19 @@
 // The save command: completes and validates the name, picks the writer by file type and
 // writes through a temporary file, so a failed save never leaves a partial or empty file.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
+#include "alpha_ops.h"
 #include "commands.h"
 #include "cvt_convert.h"
 #include "document.h"
+#include "gif_writer.h"
 #include "hostlib/atomic_file.h"
 #include "hostlib/text_out.h"
+#include "image_files.h"
+#include "png_writer.h"
 #include "pixmold_settings.h"
 #include "report.h"
 
@@ -58,58 +64,123 @@ std::string Pixmold_ProposeSaveName(const std::string &current, const std::strin
   return folder + "Image.gif";
 }
 
+bool Pixmold_SameFile(const std::string &a, const std::string &b) {
+  struct stat sa, sb;
+  if (a.empty() || b.empty() || stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) {
+    return false;
+  }
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int Pixmold_WriteFile(const std::string &fileName,
+                      const std::function<bool(hostlib::TextOut &)> &write) {
+  hostlib::AtomicFile file;
+  if (!file.Open(fileName)) {
+    ShowErrorCode(16);
+    return 1;
+  }
+  bool wrote, flushed;
+  {
+    hostlib::TextOut out(file);
+    wrote = write(out);
+    flushed = out.Flush();
+  }
+  if (!wrote || !flushed) {
+    file.Abort();
+    // A writer that refuses an image has said why; a failed write is code 16.
+    if (!flushed) ShowErrorCode(16);
+    return 1;
+  }
+  if (!file.Commit()) {
+    ShowErrorCode(16);
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+// The image a C file or C stream of `format` is written from: the current one, or a
+// true-colour copy when a palette image goes into a true-colour format or the T bytes of
+// a true-colour image are no transparency. nullptr after reporting.
+const CVT_BITMAP *ImageForFormat(const CVT_BITMAP *current, int format,
+                                 std::unique_ptr<CVT_BITMAP, BitmapDeleter> &holder) {
+  const bool paletteFormat = format >= 1 && format <= 7;
+  if ((current->NumColors > 0 && !paletteFormat) || CvtAlpha_HasStrayT(current)) {
+    holder.reset(CvtAlpha_ToOutputTrueColor(current));
+    if (!holder) {
+      ShowError("Not enough memory to convert the image.");
+      return nullptr;
+    }
+    return holder.get();
+  }
+  return current;
+}
+
+bool WriteImage(hostlib::TextOut &out, const CVT_BITMAP *image, const SAVE_OPTIONS &opt,
+                const std::string &fileName) {
+  switch (opt.FileType) {
+    case SAVE_TYPE_C_BITMAP:
+      return CBitmap_Write(out, image, opt, fileName.c_str()) == 0;
+    case SAVE_TYPE_C_STREAM:
+      return CStream_Write(out, image, opt) == 0;
+    case SAVE_TYPE_WINDOWS_BMP:
+      return BmpFile_Write(out, image) == 0;
+    case SAVE_TYPE_GIF:
+      return GifFile_Write(out, image) == 0;
+    default:
+      return PngFile_Write(out, image) == 0;
+  }
+}
+
+}  // namespace
+
 int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
   CVT_BITMAP *current = CvtDoc_GetImage();
   if (!current) {
     ShowErrorCode(8);
     return 1;
   }
-  if (opt.FileType != SAVE_TYPE_C_BITMAP) {
-    static const char *const kNames[] = {"", "", "Windows bitmap", "C stream", "GIF", "PNG"};
-    const char *what = opt.FileType >= 2 && opt.FileType <= 5 ? kNames[opt.FileType] : "These";
-    char text[96];
-    std::snprintf(text, sizeof text, "%s files can not be written by this build.", what);
-    ShowError(text);
+  if (opt.FileType < SAVE_TYPE_C_BITMAP || opt.FileType > SAVE_TYPE_PNG) {
+    ShowErrorCode(10);
     return 1;
   }
-  // Validate before anything is created: a bad name leaves no file behind.
-  std::string id;
-  if (CBitmap_BuildIdent(fileName.c_str(), id)) return 1;
-
-  std::unique_ptr<CVT_BITMAP, BitmapDeleter> trueColor;
+  if (Pixmold_SameFile(fileName, CvtDoc_GetFileName())) {
+    ShowError("The output file is the image file that is open; choose another name.");
+    return 1;
+  }
+  const bool cFormat = opt.FileType == SAVE_TYPE_C_BITMAP || opt.FileType == SAVE_TYPE_C_STREAM;
+  std::unique_ptr<CVT_BITMAP, BitmapDeleter> holder;
   const CVT_BITMAP *image = current;
-  if (current->NumColors > 0 && !(opt.Format >= 1 && opt.Format <= 7)) {
-    CVT_BITMAP *copy = CvtBitmap_Copy(current);
-    CVT_BITMAP *converted = copy ? CvtBitmap_ToTrueColor(copy) : nullptr;
-    if (!converted) {
-      CvtBitmap_Delete(copy);
+  if (cFormat) {
+    // Validate before anything is created: a bad name or format leaves no file behind.
+    std::string id;
+    if (opt.FileType == SAVE_TYPE_C_BITMAP && CBitmap_BuildIdent(fileName.c_str(), id)) return 1;
+    const CBITMAP_FORMAT *f = CBitmap_FindFormat(opt.Format);
+    if (!f || (opt.FileType == SAVE_TYPE_C_STREAM && f->Data == CBITMAP_DATA_BOTH32)) {
+      ShowErrorCode(1);
+      return 1;
+    }
+    image = ImageForFormat(current, opt.Format, holder);
+    if (!image) return 1;
+    if (!CBitmap_FormatFitsImage(image, opt.Format)) {
+      ShowErrorCode(11);
+      return 1;
+    }
+  } else if (opt.FileType == SAVE_TYPE_GIF) {
+    holder.reset(GifWriter_Prepare(current));
+    if (!holder) {
       ShowError("Not enough memory to convert the image.");
       return 1;
     }
-    trueColor.reset(converted);
-    image = converted;
+    image = holder.get();
   }
-  if (!CBitmap_FormatFitsImage(image, opt.Format)) {
-    ShowErrorCode(11);
-    return 1;
-  }
-
-  hostlib::AtomicFile file;
-  if (!file.Open(fileName)) {
-    ShowErrorCode(16);
-    return 1;
-  }
-  bool ok;
-  {
-    hostlib::TextOut out(file);
-    SAVE_OPTIONS o = opt;
-    o.UseARGB = Pixmold_Settings().UseARGB;
-    ok = CBitmap_Write(out, image, o, fileName.c_str()) == 0;
-    ok = out.Flush() && ok;
-  }
-  if (!ok || !file.Commit()) {
-    file.Abort();
-    ShowErrorCode(16);
+  SAVE_OPTIONS o = opt;
+  o.UseARGB = Pixmold_Settings().UseARGB;
+  o.BigEndian = Pixmold_Settings().BigEndianMode;
+  if (Pixmold_WriteFile(fileName, [&](hostlib::TextOut &out) {
+        return WriteImage(out, image, o, fileName);
+      })) {
     return 1;
   }
   CvtDoc_SetFileName(fileName.c_str());

@@ -128,5 +128,7 @@ CVT_BITMAP *CvtBitmap_ReduceColors(CVT_BITMAP *pBitmap, int NumColors) {
   if (colors.empty()) return nullptr;
   s_best.NumEntries = int(colors.size());
   for (size_t i = 0; i < colors.size(); ++i) s_best.aColor[i] = colors[i];
-  return CvtBitmap_MapToPalette(pBitmap, &s_best, s_best.NumEntries, 1);
+  // The result has exactly NumColors entries even when merges left fewer leaves; the
+  // entries beyond them take no part in the matching and stay 0.
+  return CvtBitmap_MapToPalette(pBitmap, &s_best, NumColors, 1);
 }

@@ -21,5 +21,6 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap);
 // HasTrans set. An image without alpha gets the plain best palette.
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap);
 
-// "Reduce Colors": at most NumColors (1..256) colours from the octree, unsorted.
+// "Reduce Colors": at most NumColors (1..256) colours from the octree, unsorted, in a
+// palette of exactly NumColors entries (unfilled entries are 0 and never used).
 CVT_BITMAP *CvtBitmap_ReduceColors(CVT_BITMAP *pBitmap, int NumColors);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "c_bitmap_parts.h"
 #include "color_formats.h"
 #include "out_channel.h"
 #include "rle_encoder.h"
@@ -49,10 +50,10 @@ void WriteEntries(OutChannel &out, const CVT_BITMAP *p, bool argb, bool wide) {
   }
 }
 
-void WritePalette(OutChannel &out, const CVT_BITMAP *p, const SAVE_OPTIONS &opt,
-                  const std::string &id) {
-  if (opt.NoPalette) out.Raw(kNoPaletteNote);
-  out.Raw(kPaletteComment);
+}  // namespace
+
+void CBitmap_WritePaletteArrays(OutChannel &out, const CVT_BITMAP *p, const SAVE_OPTIONS &opt,
+                                const std::string &id) {
   out.Printf("static GUI_CONST_STORAGE GUI_COLOR _Colors%s[] = {\r\n", id.c_str());
   out.Raw("#if (GUI_USE_ARGB == 0)");
   WriteEntries(out, p, false, opt.UseARGB != 0);
@@ -73,6 +74,17 @@ void WritePalette(OutChannel &out, const CVT_BITMAP *p, const SAVE_OPTIONS &opt,
     out.Printf("  &_Colors%s[0]", id.c_str());
   }
   out.Raw("\r\n};\r\n\r\n");
+}
+
+const char *CBitmap_PaletteComment() { return kPaletteComment; }
+
+namespace {
+
+void WritePalette(OutChannel &out, const CVT_BITMAP *p, const SAVE_OPTIONS &opt,
+                  const std::string &id) {
+  if (opt.NoPalette) out.Raw(kNoPaletteNote);
+  out.Raw(kPaletteComment);
+  CBitmap_WritePaletteArrays(out, p, opt, id);
 }
 
 /*---- Uncompressed pixel rows ----*/
@@ -181,6 +193,15 @@ struct RowWriter {
     }
   }
 };
+
+}  // namespace
+
+void CBitmap_WriteIndexRows(OutChannel &out, const CVT_BITMAP *p) {
+  RowWriter rows{out, p, *CBitmap_FindFormat(5), nullptr};
+  rows.Rows(CBITMAP_DATA_PACKED);
+}
+
+namespace {
 
 const char *ArrayType(CBITMAP_ARRAY a) {
   switch (a) {

@@ -23,6 +23,7 @@ struct SAVE_OPTIONS {
   int NoPalette = 0;  // 1: palette written for reference only, record points to NULL
   int FileType = SAVE_TYPE_C_BITMAP;
   int UseARGB = 0;    // palette entries printed with 8 hex digits
+  int BigEndian = 0;  // C streams: 16- and 32-bit pixel words high byte first
 };
 
 // How the pixels of a format are stored in the array.

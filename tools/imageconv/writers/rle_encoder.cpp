@@ -3,6 +3,7 @@
 #include "rle_encoder.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "color_formats.h"
@@ -111,27 +112,35 @@ struct Encoder {
 
 }  // namespace
 
-int64_t Rle_Encode(OutChannel &out, const CVT_BITMAP *pBitmap, RLE_LAYOUT layout) {
-  Encoder e{out, layout, pBitmap->xSize, {}, nullptr, 0, {}};
-  if (layout == RLE_LAYOUT_RLE16) e.conv = ColorConv_Find("565");
-  if (layout == RLE_LAYOUT_RLEM16) e.conv = ColorConv_Find("M565");
+namespace {
+
+// Compared value per pixel in reading order: the index, the T byte (alpha layout) or the
+// whole colour word.
+std::vector<uint32_t> RleValues(const CVT_BITMAP *pBitmap, RLE_LAYOUT layout) {
   const size_t total = size_t(pBitmap->xSize) * size_t(pBitmap->ySize);
-  e.v.resize(total);
+  std::vector<uint32_t> v(total);
   size_t k = 0;
   for (int y = 0; y < pBitmap->ySize; ++y) {
     const uint8_t *row = CvtBitmap_GetRow(pBitmap, y);
     for (int x = 0; x < pBitmap->xSize; ++x, ++k) {
       if (pBitmap->BitsPerPixel == 8) {
-        e.v[k] = row[x];
+        v[k] = row[x];
         continue;
       }
       const uint8_t *px = row + 4 * x;  // blue, green, red, T
       uint32_t word = uint32_t(px[2]) | uint32_t(px[1]) << 8 | uint32_t(px[0]) << 16 |
                       uint32_t(px[3]) << 24;
-      e.v[k] = layout == RLE_LAYOUT_ALPHA ? word >> 24 : word;
+      v[k] = layout == RLE_LAYOUT_ALPHA ? word >> 24 : word;
     }
   }
-  const std::vector<uint32_t> &v = e.v;
+  return v;
+}
+
+// The element decisions both outputs share: runs of 3 or more, literal blocks of at most
+// 255 pixels that end before a run of 4 or more, a literal of one pixel written as a run.
+template <typename Sink>
+void RleScan(const std::vector<uint32_t> &v, Sink &sink) {
+  const size_t total = v.size();
   // True when the run starting at q is at least kMinRunInBlock long.
   auto longRun = [&](size_t q) {
     if (q + kMinRunInBlock > total) return false;
@@ -146,19 +155,79 @@ int64_t Rle_Encode(OutChannel &out, const CVT_BITMAP *pBitmap, RLE_LAYOUT layout
     size_t r = end - p;
     if (r >= 3) {
       // Runs longer than INT_MAX pixels cannot occur: sides are limited to CVT_MAX_SIDE.
-      e.Run(p, int(r));
+      sink.Run(p, int(r));
       p += r;
       continue;
     }
     size_t n = 0;
     while (n < size_t(kMaxLiteral) && p + n < total && !longRun(p + n)) ++n;
     if (n == 1) {
-      e.Run(p, 1);
+      sink.Run(p, 1);
     } else {
-      e.Literal(p, int(n));
+      sink.Literal(p, int(n));
     }
     p += n;
   }
+}
+
+// Raw bytes of the same elements, for the C stream files.
+struct BinarySink {
+  std::string &out;
+  RLE_LAYOUT layout;
+  const std::vector<uint32_t> &v;
+  const COLOR_CONV *conv;
+
+  void Pixel(uint32_t value) {
+    switch (layout) {
+      case RLE_LAYOUT_RLE16:
+      case RLE_LAYOUT_RLEM16: {
+        uint32_t w = conv->pfColor2Index(value);
+        out += char(w & 0xFF);
+        out += char((w >> 8) & 0xFF);
+        break;
+      }
+      case RLE_LAYOUT_RLE32:
+        for (int i = 0; i < 4; ++i) out += char((value >> (8 * i)) & 0xFF);
+        break;
+      default:
+        out += char(value & 0xFF);
+    }
+  }
+  void Run(size_t p, int r) {
+    for (int left = r; left > 0;) {
+      int chunk = left > kMaxChunk ? kMaxChunk : left;
+      left -= chunk;
+      out += char(chunk);
+      Pixel(v[p]);
+    }
+  }
+  void Literal(size_t p, int n) {
+    out += char(0);
+    out += char(n);
+    if (layout == RLE_LAYOUT_RLE4) {
+      for (int i = 0; i < n; i += 2) {
+        unsigned hi = v[p + size_t(i)] & 0xF;
+        unsigned lo = i + 1 < n ? (v[p + size_t(i) + 1] & 0xF) : 0;
+        out += char(hi << 4 | lo);
+      }
+    } else {
+      for (int i = 0; i < n; ++i) Pixel(v[p + size_t(i)]);
+    }
+  }
+};
+
+const COLOR_CONV *RleConv(RLE_LAYOUT layout) {
+  if (layout == RLE_LAYOUT_RLE16) return ColorConv_Find("565");
+  if (layout == RLE_LAYOUT_RLEM16) return ColorConv_Find("M565");
+  return nullptr;
+}
+
+}  // namespace
+
+int64_t Rle_Encode(OutChannel &out, const CVT_BITMAP *pBitmap, RLE_LAYOUT layout) {
+  Encoder e{out, layout, pBitmap->xSize, RleValues(pBitmap, layout), RleConv(layout), 0, {}};
+  const size_t total = e.v.size();
+  RleScan(e.v, e);
   if (layout == RLE_LAYOUT_RLE16 || layout == RLE_LAYOUT_RLEM16 || layout == RLE_LAYOUT_RLE32) {
     out.Printf("  0\r\n};  // %lld for %lld pixels\r\n\r\n", static_cast<long long>(e.bytes),
                static_cast<long long>(total));
@@ -167,4 +236,10 @@ int64_t Rle_Encode(OutChannel &out, const CVT_BITMAP *pBitmap, RLE_LAYOUT layout
                static_cast<long long>(e.bytes), static_cast<long long>(total));
   }
   return e.bytes;
+}
+
+void Rle_EncodeBinary(std::string &out, const CVT_BITMAP *pBitmap, RLE_LAYOUT layout) {
+  const std::vector<uint32_t> v = RleValues(pBitmap, layout);
+  BinarySink sink{out, layout, v, RleConv(layout)};
+  RleScan(v, sink);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cvt_bitmap.h"
 #include "out_channel.h"
@@ -20,3 +21,8 @@ enum RLE_LAYOUT {
 // Encodes `pBitmap` (a palette image for RLE4/RLE8, true colour otherwise) and writes the
 // end line. Returns the byte total printed in the end line (the closing 0 not counted).
 int64_t Rle_Encode(OutChannel &out, const CVT_BITMAP *pBitmap, RLE_LAYOUT layout);
+
+// The same elements as raw bytes appended to `out`, without comments or end marker (the
+// C stream files): run = count, pixel bytes; literal = 0, n, pixel bytes (RLE4: nibble
+// pairs, high nibble first). Pixel bytes: index or T; RLE16 low byte first; RLE32 R, G, B, T.
+void Rle_EncodeBinary(std::string &out, const CVT_BITMAP *pBitmap, RLE_LAYOUT layout);

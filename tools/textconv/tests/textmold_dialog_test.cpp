@@ -36,18 +36,7 @@ struct FakeChooser : desktop::FileChooser {
   QString SaveFile(QWidget *, desktop::FileRequest &) override { return {}; }
 };
 
-struct FakePrompter : desktop::Prompter {
-  bool answer = false;
-  QStringList seen;
-  void Message(QWidget *, const QString &caption, const QString &text,
-               desktop::MessageIcon) override {
-    seen << caption + ": " + text;
-  }
-  bool YesNo(QWidget *, const QString &caption, const QString &text) override {
-    seen << caption + "? " + text;
-    return answer;
-  }
-};
+using FakePrompter = desktop_test::RecordingPrompter;
 
 void Write(const QString &path, const QByteArray &bytes) {
   QFile f(path);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,7 +152,7 @@ TEST_F(PixmoldRun, CommandLineTable) {
       {"img/pal10.bmp -saveasx.c,1,4, -exit", 15, "Parameter NOPALETTE is invalid.", "", "", "", ""},
       {"img/pal10.bmp -saveasx.c,1,4,2 -exit", 13, "Illegal NOPALETTE parameter.", "", "", "", ""},
       {"img/pal10.bmp -saveasx.c,1,4,1 -exit", 0, kNoLog, "", "img/x.c", "  NULL\r\n};", ""},
-      {"img/pal10.bmp -saveasx.c,5 -exit", 11, "Illegal TYPE parameter.", "", "", "", ""},
+      {"img/pal10.bmp -saveasx.c,6 -exit", 11, "Illegal TYPE parameter.", "", "", "", ""},
       {"img/pal10.bmp -saveasx.c -exit", 10, "Invalid separator.", "", "", "", ""},
       {"-saveasx.c,1 -exit", 9, "An image needs to be opened before it can be saved.", "", "", "",
        "x.c"},
@@ -220,6 +221,53 @@ TEST_F(PixmoldRun, CommandLineTable) {
       {"\"$PWD/img/pal10.bmp\" /saveasz.c,1 /exit", 0, kNoLog, "", "img/z.c", "bmz", ""},
       {"img/missing.bmp -saveasx.c,1 -exit", 9,
        "File not found.An image needs to be opened before it can be saved.", "", "", "", ""},
+      // Every file type from the command line, PNG included.
+      {"img/pal10.bmp -saveasx,2 -exit", 0, kNoLog, "", "img/x.bmp", "BM", ""},
+      {"img/pal10.bmp -saveasx,3 -exit", 0, kNoLog, "", "img/x.dta", "BMd\0", ""},
+      {"img/tc200.bmp -saveasx,3,16 -exit", 0, kNoLog, "", "img/x.dta", "BM\x10\0\xC8\0", ""},
+      {"img/pal10.bmp -saveasx,4 -exit", 0, kNoLog, "", "img/x.gif", "GIF89a", ""},
+      {"img/pal10.bmp -saveasx,5 -exit", 0, kNoLog, "", "img/x.png", "\x89PNG", ""},
+      {"img/tc200.bmp -saveasx,3,99 -exit", 2, "Illegal FORMAT parameter.", "", "", "", "img/x.dta"},
+      // The output may not be the open file, however it is spelt; an empty name is missing.
+      {"img/pal10.bmp -saveaspal10.bmp,2 -exit", 1,
+       "The output file is the image file that is open; choose another name.", "", "img/pal10.bmp",
+       "BM", ""},
+      {"img/pal10.bmp -saveas./img/../img/pal10.bmp,2 -exit", 1,
+       "The output file is the image file that is open; choose another name.", "", "", "", ""},
+      {"img/pal10.bmp -saveas,1,16 -exit", 7, "String missing.", "", "", "", "img/,1.c"},
+      // Commands that need an image report the engines' own texts without one.
+      {"-convertintobw -exit", 1, "Internal error : No source bitmap. (hBitmap == 0)", "", "", "",
+       ""},
+      {"-convertintobestpalette -exit", 1, "Internal error : pBitmapOrg == NULL", "", "", "", ""},
+      {"-reducecolors16 -exit", 1, "Internal error : pBitmapOrg == NULL", "", "", "", ""},
+      {"-fliph -exit", 1, "Internal error : No source bitmap. (hBitmap == 0)", "", "", "", ""},
+      {"-transparency0000FF -exit", 18, "No palette. Transparency can not be create.", "", "", "",
+       ""},
+      // -reducecolors N gives exactly N entries.
+      {"img/tc200.bmp -reducecolors16 -saveasr.c,1 -exit", 0, kNoLog, "", "img/r.c",
+       "  16,  // Number of entries", ""},
+      // Palette files, alpha images and masks.
+      {"img/pal10.bmp -savepalettep.GUIPal -exit", 0, kNoLog, "", "p.GUIPal", "ZantoPal\x0A", ""},
+      {"img/tc200.bmp -savepalettep.GUIPal -exit", 1,
+       "A true-colour image has no palette to save; convert it to a palette first.", "", "", "",
+       "p.GUIPal"},
+      {"-createalphaimg/tc200.bmp,img/tc200.bmp -saveasa.c,1 -exit", 0, kNoLog, "", "a.c",
+       "GUI_DRAW_BMP8888", ""},
+      {"img/pal10.bmp -createalphaimg/tc200.bmp,img/pal10.bmp -exit", 8,
+       "The images are not of the same size.", "", "", "", ""},
+      {"img/pal10.bmp -createalphaimg/tc200.bmp -exit", 10, "Invalid separator.", "", "", "", ""},
+      {"img/tc200.bmp -alphamaskimg/tc200.bmp -saveasm.c,1 -exit", 0, kNoLog, "", "img/m.c",
+       "GUI_DRAW_BMP8888", ""},
+      {"img/pal10.bmp -alphamaskimg/tc200.bmp -exit", 8, "The images are not of the same size.", "",
+       "", "", ""},
+      {"-alphamaskimg/tc200.bmp -exit", 1, "Internal error : No source bitmap. (hBitmap == 0)", "",
+       "", "", ""},
+      // Animated sprites and cursors from a GIF written first.
+      {"img/pal10.bmp -saveasa.gif,4 -spriteimg/a.gif,s.c -exit", 0, kNoLog, "", "s.c",
+       "GUI_SPRITE_CreateAnim(apbms, 10, 10, 0, aDelays, GUI_COUNTOF(apbms));", ""},
+      {"img/pal10.bmp -saveasa.gif,4 -cursorimg/a.gif,c.c -exit", 0, kNoLog, "", "c.c",
+       "const GUI_CURSOR_ANIM Cursorc = {", ""},
+      {"-spriteimg/none.gif,s.c -exit", 22, "Error opening file.", "", "", "", "s.c"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
@@ -241,6 +289,45 @@ TEST_F(PixmoldRun, CommandLineTable) {
     }
     // No temporary file is ever left behind.
     EXPECT_EQ(std::system(("ls -a '" + dir + "/img' | grep -q '\\.tmp' ").c_str()) == 0, false);
+  }
+}
+
+TEST_F(PixmoldRun, StrayTBytesOfA32BitBmpAreOpaque) {
+  const std::string rgb32 = std::string(TESTDATA_DIR) + "/bmpsuite/g/rgb32.bmp";
+  if (!std::ifstream(rgb32)) GTEST_SKIP() << rgb32 << " not found";
+  std::string dir = NewFolder();
+  RunResult r = Run(dir, "'" + rgb32 + "' -saveas'" + dir + "/o.c',1,16 -exit");
+  EXPECT_EQ(r.code, 0) << r.log;
+  std::string c = ReadAll(dir + "/o.c");
+  EXPECT_NE(c.find("0x00"), std::string::npos);
+  EXPECT_EQ(c.find("0xFF", c.find("_aco[]")), std::string::npos) << "a pixel came out transparent";
+}
+
+TEST(CommandTable, OriginalNamesResolveAsBefore) {
+  // The names of the original table, in its order: each must still find itself first.
+  const char *const original[] = {
+      "convertintobw", "convertintogray4", "convertintogray16", "convertintogray64",
+      "convertintogray256", "convertinto111", "convertinto222", "convertinto233",
+      "convertinto323", "convertinto332", "convertinto8666", "convertintorgb",
+      "convertintobestpalette", "convertintotranspalette", "convertintocustompalette", "fliph",
+      "flipv", "hide", "rotate90cw", "rotate90ccw", "rotate180", "invertindices",
+      "invertpalette", "saveas", "scale", "reducecolors", "transparency", "exit", "help", "?"};
+  int n = 0;
+  const CMDLINE_ENTRY *table = CMDLINE_GetTable(&n);
+  ASSERT_GE(n, int(std::size(original)));
+  for (size_t i = 0; i < std::size(original); ++i) {
+    EXPECT_STREQ(table[i].sName, original[i]);
+    const char *param;
+    EXPECT_EQ(CMDLINE_Lookup((std::string(original[i]) + "x,1").c_str(), &param), &table[i]);
+  }
+  // The additions are reached by their own names.
+  for (const char *name : {"savepalette", "createalpha", "alphamask", "sprite", "cursor"}) {
+    const char *param;
+    const std::string arg = std::string(name) + "a.gif,b.c";
+    const CMDLINE_ENTRY *e = CMDLINE_Lookup(arg.c_str(), &param);
+    ASSERT_NE(e, nullptr) << name;
+    EXPECT_STREQ(e->sName, name);
+    EXPECT_STREQ(param, "a.gif,b.c");
   }
 }
 
@@ -291,6 +378,27 @@ TEST_F(PixmoldRun, WriteErrorKeepsTheOldFile) {
   EXPECT_EQ(ReadAll(dir + "/img/big.c"), "old contents");
   EXPECT_EQ(std::system(("ls '" + dir + "/img' | grep -qv -e '^big.c$' -e '\\.bmp$'").c_str()) == 0,
             false);
+}
+
+TEST_F(PixmoldRun, WriteErrorsOfEveryFileTypeKeepTheOldFile) {
+  const char *const outputs[] = {"big.bmp,2", "big.dta,3,16", "big.gif,4", "big.png,5",
+                                 "big.c,1,16"};
+  for (const char *out : outputs) {
+    SCOPED_TRACE(out);
+    std::string dir = NewFolder();
+    std::string name = std::string(out).substr(0, std::string(out).find(','));
+    std::ofstream(dir + "/img/" + name) << "old contents";
+    // Noise does not compress: every file type needs more than the 1 KB allowed.
+    std::ofstream(dir + "/img/noise.bmp", std::ios::binary) << MakeBmp(100, 30, {}, [](int x, int y) {
+      return uint32_t(x * 2654435761u ^ (y + 7) * 40503u * uint32_t(x + 1)) >> 8 & 0xFFFFFF;
+    });
+    RunResult r = Run(dir, std::string("img/noise.bmp -saveas") + out + " -exit",
+                      "trap '' XFSZ; ulimit -f 1; ");
+    EXPECT_EQ(r.code, 17);
+    EXPECT_NE(r.log.find("Invalid file handle."), std::string::npos) << r.log;
+    EXPECT_EQ(ReadAll(dir + "/img/" + name), "old contents");
+    EXPECT_EQ(std::system(("ls -a '" + dir + "/img' | grep -q '\\.tmp'").c_str()) == 0, false);
+  }
 }
 
 TEST_F(PixmoldRun, SettingsFileIsHonoured) {

@@ -220,8 +220,11 @@ TEST(BestPalette, FewerLeavesThanAskedTakeNoUndefinedEntries) {
   EXPECT_EQ(pal.NumEntries, 1);
   CVT_BITMAP *q = CvtBitmap_ReduceColors(p, 2);
   ASSERT_NE(q, nullptr);
-  EXPECT_EQ(q->NumColors, 1);
+  // Exactly the entries asked for; the unfilled one is 0 and no pixel uses it.
+  EXPECT_EQ(q->NumColors, 2);
   EXPECT_EQ(CvtBitmap_GetPalEntry(q, 0), 0x555555u);
+  EXPECT_EQ(CvtBitmap_GetPalEntry(q, 1), 0u);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(CvtBitmap_GetPixel(q, x, 0), 0u);
   CvtBitmap_Delete(q);
 }
 
@@ -257,7 +260,7 @@ TEST(BestPalette, TransparencyVariant) {
   *CvtOptions_Get() = saved;
 }
 
-TEST(ReduceColors, AtMostNColoursUnsorted) {
+TEST(ReduceColors, ExactlyNEntriesUnsorted) {
   Rng rng(21);
   std::vector<std::vector<CVT_COLOR>> rows(30, std::vector<CVT_COLOR>(30));
   for (auto &r : rows)
@@ -266,16 +269,17 @@ TEST(ReduceColors, AtMostNColoursUnsorted) {
     SCOPED_TRACE(n);
     CVT_BITMAP *q = CvtBitmap_ReduceColors(testutil::TrueColor(rows), n);
     ASSERT_NE(q, nullptr);
-    EXPECT_GE(q->NumColors, 1);
-    EXPECT_LE(q->NumColors, n);
-    // The palette is the tree's leaves in the tree's own order (no sorting), and 900 random
-    // colours fill more than half of a tree of 16 or more, so one colour cannot pass.
+    EXPECT_EQ(q->NumColors, n);
+    // The palette starts with the tree's leaves in the tree's own order (no sorting); the
+    // entries beyond them stay 0. 900 random colours fill more than half of a tree of 16 or
+    // more, so one colour cannot pass.
     std::vector<CVT_COLOR> leaves = Leaves(rows, uint32_t(n));
     if (n >= 16) {
       EXPECT_GT(int(leaves.size()), n / 2);
     }
-    ASSERT_EQ(q->NumColors, int(leaves.size()));
-    for (int i = 0; i < q->NumColors; ++i) EXPECT_EQ(CvtBitmap_GetPalEntry(q, i), leaves[size_t(i)]);
+    ASSERT_LE(int(leaves.size()), q->NumColors);
+    for (int i = 0; i < q->NumColors; ++i)
+      EXPECT_EQ(CvtBitmap_GetPalEntry(q, i), size_t(i) < leaves.size() ? leaves[size_t(i)] : 0u);
     for (size_t y = 0; y < rows.size(); ++y)
       for (size_t x = 0; x < rows[y].size(); ++x)
         ASSERT_EQ(int(CvtBitmap_GetPixel(q, int(x), int(y))), BruteNearest(rows[y][x], leaves));

@@ -119,9 +119,8 @@ bool CheckHeader(Reader &r, const Header &h) {
   if (h.Width <= 0) return r.Fail("Illegal image width (%d)", h.Width);
   if (h.Height == 0) return r.Fail("Illegal image height (0)");
   int64_t ySize = h.Height < 0 ? -int64_t(h.Height) : h.Height;
-  if (h.Width > CVT_MAX_SIDE || ySize > CVT_MAX_SIDE)
-    return r.Fail("Image too large (%d x %lld pixels); the limit is %d pixels per side", h.Width,
-                  static_cast<long long>(ySize), int(CVT_MAX_SIDE));
+  // The limit every reader shares: a few bytes of RLE data must not declare gigabytes.
+  if (!CvtBitmap_CheckSize(h.Width, ySize)) return false;
   if (h.Height < 0 && (h.Compression == kBI_RLE8 || h.Compression == kBI_RLE4) &&
       (h.BitCount == 4 || h.BitCount == 8))
     return r.Fail("RLE compressed bitmaps can not be stored top-down");

@@ -189,7 +189,7 @@ TEST_F(BmpReader, SuiteBadFilesAreRefusedOrContained) {
       {"badwidth", "Illegal image width (-127)"},
       {"pal8badindex", nullptr},
       {"reallybig",
-       "Image too large (3000000 x 2000000 pixels); the limit is 16384 pixels per side"},
+       "Image too large: 3000000 x 2000000 pixels (at most 16384 per side and 67108864 pixels)."},
       {"rgb16-880", "16 BPP bitmap - Illegal bit field masks (a colour mask is 0)"},
       {"rletopdown", "RLE compressed bitmaps can not be stored top-down"},
       {"shortfile", nullptr},
@@ -327,9 +327,9 @@ TEST_F(BmpReader, HostileAndTruncatedHeaders) {
       {"width negative", spec([](Spec &s) { s.width = -5; }), "Illegal image width (-5)"},
       {"height 0", spec([](Spec &s) { s.height = 0; }), "Illegal image height (0)"},
       {"width too big", spec([](Spec &s) { s.width = 16385; }),
-       "Image too large (16385 x 2 pixels); the limit is 16384 pixels per side"},
+       "Image too large: 16385 x 2 pixels (at most 16384 per side and 67108864 pixels)."},
       {"height most negative", spec([](Spec &s) { s.height = INT32_MIN; }),
-       "Image too large (2 x 2147483648 pixels); the limit is 16384 pixels per side"},
+       "Image too large: 2 x 2147483648 pixels (at most 16384 per side and 67108864 pixels)."},
       {"palette count beyond file", spec([](Spec &s) { s.colorsUsed = 0x40000000; }),
        "Error in BITMAPINFOHEADER: biClrUsed = 1073741824 does not fit the file"},
       {"4 bit RLE8", spec([](Spec &s) {
@@ -392,11 +392,18 @@ TEST_F(BmpReader, HostileAndTruncatedHeaders) {
        "Bitmaps with embedded JPEG or PNG data are not supported"},
       {"huge image, no data", spec([](Spec &s) {
          s.bits = 24;
-         s.width = 16384;
-         s.height = 16384;
+         s.width = 8192;
+         s.height = 8192;
          s.table = {};
        }),
-       "File truncated: only 8 of 805306368 bytes of pixel data present"},
+       "File truncated: only 8 of 201326592 bytes of pixel data present"},
+      {"small RLE8 file declaring a huge image", spec([](Spec &s) {
+         s.bits = 8;
+         s.compression = 1;
+         s.width = 16384;
+         s.height = 16384;
+       }),
+       "Image too large: 16384 x 16384 pixels (at most 16384 per side and 67108864 pixels)."},
       {"planes 2",
        [&] {
          Bytes b = ok;

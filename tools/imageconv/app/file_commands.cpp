@@ -1,0 +1,104 @@
+// Commands that read or write files beside the current image: palette files, alpha
+// images and masks, animated sprites and cursors.
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "alpha_ops.h"
+#include "anim_writer.h"
+#include "commands.h"
+#include "document.h"
+#include "hostlib/atomic_file.h"
+#include "image_files.h"
+#include "image_readers.h"
+#include "report.h"
+
+namespace {
+
+struct BitmapDeleter {
+  void operator()(CVT_BITMAP *p) const { CvtBitmap_Delete(p); }
+};
+using BitmapPtr = std::unique_ptr<CVT_BITMAP, BitmapDeleter>;
+
+// Reads a whole file of at most maxBytes; reports code 20 (missing) or 16 and returns false.
+bool ReadInput(const std::string &name, std::string &data, size_t maxBytes, int missingCode) {
+  std::string error;
+  errno = 0;
+  if (hostlib::ReadFile(name, data, error, maxBytes)) return true;
+  if (!hostlib::FileExists(name)) {
+    ShowErrorCode(missingCode);
+  } else if (data.size() > maxBytes || error.find("large") != std::string::npos) {
+    ShowError("File too long");
+  } else {
+    ShowErrorCode(16);
+  }
+  return false;
+}
+
+BitmapPtr ReadBmp(const std::string &name) {
+  std::string data;
+  if (!ReadInput(name, data, size_t(1) << 30, 20)) return nullptr;
+  return BitmapPtr(BmpReader_Read(reinterpret_cast<const uint8_t *>(data.data()), data.size()));
+}
+
+}  // namespace
+
+int Pixmold_SavePalette(const std::string &fileName) {
+  const CVT_BITMAP *p = CvtDoc_GetImage();
+  if (!p) {
+    ShowErrorCode(8);
+    return 1;
+  }
+  if (!p->NumColors) {
+    ShowError("A true-colour image has no palette to save; convert it to a palette first.");
+    return 1;
+  }
+  if (Pixmold_WriteFile(fileName, [p](hostlib::TextOut &out) {
+        return PaletteFile_Write(out, p) == 0;
+      })) {
+    return 1;
+  }
+  ShowStatus("Ready");
+  return 0;
+}
+
+int Pixmold_CreateAlpha(const std::string &image1, const std::string &image2) {
+  BitmapPtr a = ReadBmp(image1);
+  if (!a) return 1;
+  BitmapPtr b = ReadBmp(image2);
+  if (!b) return 1;
+  CVT_BITMAP *result = CvtAlpha_Create(a.get(), b.get());
+  if (!result) return 1;
+  CvtDoc_Replace(result);
+  CvtDoc_SetZoomFor(result);
+  return 0;
+}
+
+int Pixmold_LoadAlphaMask(const std::string &mask) {
+  const CVT_BITMAP *p = CvtDoc_GetImage();
+  if (!p) {
+    ShowError("Internal error : No source bitmap. (hBitmap == 0)");
+    return 1;
+  }
+  BitmapPtr m = ReadBmp(mask);
+  if (!m) return 1;
+  CVT_BITMAP *result = CvtAlpha_ApplyMask(p, m.get());
+  if (!result) return 1;
+  CvtDoc_Replace(result);
+  return 0;
+}
+
+int Pixmold_CreateAnimation(const std::string &gifName, const std::string &outName, int kind) {
+  std::string gif;
+  if (!ReadInput(gifName, gif, 8000000, 21)) return 1;
+  if (Pixmold_SameFile(gifName, outName)) {
+    ShowError("The output file is the GIF file itself; choose another name.");
+    return 1;
+  }
+  const ANIM_KIND k = kind == PIXMOLD_ANIM_CURSOR ? ANIM_CURSOR : ANIM_SPRITE;
+  return Pixmold_WriteFile(outName, [&](hostlib::TextOut &out) {
+    return Anim_Write(out, reinterpret_cast<const uint8_t *>(gif.data()), gif.size(), k,
+                      outName.c_str()) == 0;
+  });
+}
