@@ -1,5 +1,7 @@
 #include "test_fonts.h"
 
+#include "support/test_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -98,12 +100,7 @@ bool FontconfigHasFace(const std::string &family, int weight, int slant) {
   return false;
 }
 
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadAll(const std::string &path) { return testsupport::ReadFile(path); }
 
 void WriteAll(const std::string &path, const std::string &data) {
   std::ofstream out(path, std::ios::binary);
@@ -124,17 +121,7 @@ void RemoveDir(const std::string &dir) {
 }
 
 std::string RunCommand(const std::string &cmd, int *status) {
-  std::string out;
-  FILE *p = popen(cmd.c_str(), "r");
-  if (!p) {
-    *status = -1;
-    return out;
-  }
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = pclose(p);
-  return out;
+  return testsupport::RunCommand(cmd, status);
 }
 
 bool FindTable(const std::string &ttf, const char *tag, size_t *offset, size_t *length) {

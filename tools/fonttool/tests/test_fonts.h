@@ -26,7 +26,8 @@ std::string DejaVuPath();
 bool FontconfigHasFace(const std::string &family, int weight, int slant);
 
 std::string ReadAll(const std::string &path);
-// Runs a shell command; its standard output, and the exit status in `status`.
+// Runs a shell command; its standard output, and the exit code in `status` (-1: did not
+// run or was killed).
 std::string RunCommand(const std::string &cmd, int *status);
 void WriteAll(const std::string &path, const std::string &data);
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "textconv.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -45,13 +46,6 @@ class TempDir {
 
 void WriteBytes(const std::string &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 struct Recorder : TEXTCONV_PROMPTS {
@@ -252,7 +246,7 @@ TEST(TextConv, ConvertingFiles) {
               c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     EXPECT_EQ(prompts.questions, c.questions);
     if (c.output) {
-      EXPECT_EQ(ReadBytes(output), c.output);
+      EXPECT_EQ(testsupport::ReadFile(output), c.output);
     } else if (c.special != kOutputIsFolder) {
       EXPECT_FALSE(fs::exists(output));
     }
@@ -274,7 +268,7 @@ TEST(TextConv, LargeFilesStreamTheSameText) {
   WriteBytes(dir / "big.txt", kBom + body);
   Recorder prompts;
   ASSERT_EQ(TextConv_ConvertFile(dir / "big.txt", true, prompts), TEXTCONV_OK);
-  EXPECT_EQ(ReadBytes(dir / "big.c"), TextConv_Encode(body.data(), body.size()) + "\n");
+  EXPECT_EQ(testsupport::ReadFile(dir / "big.c"), TextConv_Encode(body.data(), body.size()) + "\n");
 }
 
 /*---- Compiled back ----*/
@@ -366,9 +360,9 @@ TEST(TextConv, CorpusCompilesAsCAndReadsBackAsTheSourceText) {
     const std::string exe = dir / "harness";
     const std::string compile = cc + " -pedantic -Wall -Wextra -Werror -o '" + exe + "' '" +
                                 dir / "harness.c" + "' 2>'" + dir / "cc.log" + "'";
-    ASSERT_EQ(std::system(compile.c_str()), 0) << ReadBytes(dir / "cc.log");
+    ASSERT_EQ(std::system(compile.c_str()), 0) << testsupport::ReadFile(dir / "cc.log");
     ASSERT_EQ(std::system(("'" + exe + "' >'" + dir / "out.bin" + "'").c_str()), 0);
-    const std::string got = ReadBytes(dir / "out.bin");
+    const std::string got = testsupport::ReadFile(dir / "out.bin");
     size_t pos = 0;
     for (int i = 0; i < kFiles; ++i) {
       size_t end = got.find('\0', pos);
@@ -420,7 +414,7 @@ RunResult RunTextmold(const std::vector<std::string> &args, const std::string &c
   if (rc != 0) return {-1, "spawn failed", ""};
   int status = 0;
   waitpid(pid, &status, 0);
-  std::string err = ReadBytes(errPath), out = ReadBytes(outPath);
+  std::string err = testsupport::ReadFile(errPath), out = testsupport::ReadFile(outPath);
   fs::remove(errPath);
   fs::remove(outPath);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err, out};
@@ -489,7 +483,7 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
     }
     if (*c.output) {
       if (c.contents) {
-        EXPECT_EQ(ReadBytes(dir / c.output), c.contents);
+        EXPECT_EQ(testsupport::ReadFile(dir / c.output), c.contents);
       } else {
         EXPECT_FALSE(fs::exists(dir / c.output));
       }
@@ -511,9 +505,9 @@ TEST(Textmold, WriteFailurePartWayKeepsTheOldOutput) {
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << "crashed";
   EXPECT_NE(WEXITSTATUS(status), 0);
-  EXPECT_NE(ReadBytes(dir / "err.txt").find(TEXTCONV_MSG_WRITE_ERROR), std::string::npos)
-      << ReadBytes(dir / "err.txt");
-  EXPECT_EQ(ReadBytes(dir / "big.c"), "old");
+  EXPECT_NE(testsupport::ReadFile(dir / "err.txt").find(TEXTCONV_MSG_WRITE_ERROR), std::string::npos)
+      << testsupport::ReadFile(dir / "err.txt");
+  EXPECT_EQ(testsupport::ReadFile(dir / "big.c"), "old");
   int entries = 0;
   for (const auto &e : fs::directory_iterator(dir.Path())) entries += e.path().filename() != "config";
   EXPECT_EQ(entries, 3);  // big.txt, big.c, err.txt

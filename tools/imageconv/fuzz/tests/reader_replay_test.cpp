@@ -13,6 +13,7 @@
 #include "gif_reader.h"
 #include "image_readers.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ void ListFiles(const std::string &dir, std::vector<std::string> *pOut) {
   closedir(d);
 }
 
-Bytes ReadFile(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 uint32_t Touch(const CVT_BITMAP *p) {
   uint32_t sum = 0;
   for (int y = 0; y < p->ySize; y++) {
@@ -58,7 +54,7 @@ void Replay(const std::vector<std::string> &files) {
   CvtReport_SetErrorHook(Quiet);
   for (const std::string &path : files) {
     SCOPED_TRACE(path);
-    Bytes data = ReadFile(path);
+    Bytes data = testsupport::ReadBytes(path);
     for (READER read : readers) {
       CVT_BITMAP *p = read(data.data(), data.size());
       if (p) {
