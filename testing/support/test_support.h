@@ -37,6 +37,7 @@ class TempDir {
   const std::string &Path() const { return path_; }
   // The path of a name inside the folder.
   std::string File(const std::string &name) const { return path_ + "/" + name; }
+  std::string operator/(const std::string &name) const { return File(name); }
   void Keep() { keep_ = true; }
 
  private:

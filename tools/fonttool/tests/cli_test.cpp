@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -163,6 +164,10 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
     if (k.needsFont && !haveFont) continue;
     SCOPED_TRACE(k.what);
     std::system(("cd " + Quote(dir) + " && rm -rf Glyphmold.err glyphmold.log state").c_str());
+    // The outputs a case checks are removed first, so that a file an earlier case wrote
+    // under the same name cannot pass for this case's output (or fail its absence).
+    for (const std::vector<std::string> *names : {&k.made, &k.notMade})
+      for (const std::string &f : *names) std::remove((dir + "/" + f).c_str());
     Result r = RunTool(dir, k.args, k.ini);
     EXPECT_EQ(r.code, k.code) << r.err;
     if (k.out.empty())

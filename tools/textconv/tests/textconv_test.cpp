@@ -27,26 +27,7 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "textconv-XXXXXX").string();
-    path_ = mkdtemp(t.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-  const std::string &Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void WriteBytes(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::TempDir;
 
 struct Recorder : TEXTCONV_PROMPTS {
   bool answer = true;
@@ -234,10 +215,10 @@ TEST(TextConv, ConvertingFiles) {
     } else if (c.special == kSourceIsPipe) {
       ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
     } else if (c.special != kNoSource) {
-      WriteBytes(source, c.bytes);
+      testsupport::WriteFile(source, c.bytes);
     }
     if (c.special == kOutputIsFolder) fs::create_directory(output);
-    if (c.existingOutput) WriteBytes(output, c.existingOutput);
+    if (c.existingOutput) testsupport::WriteFile(output, c.existingOutput);
 
     Recorder prompts;
     prompts.answer = c.answer;
@@ -265,7 +246,7 @@ TEST(TextConv, LargeFilesStreamTheSameText) {
   // Crosses the reader's 64 KiB pieces at many different phases.
   const char alphabet[] = "ab?=\r\n\xc3\xa9\x7f" "F\"";
   for (int i = 0; i < 300000; ++i) body += alphabet[rng() % (sizeof alphabet - 1)];
-  WriteBytes(dir / "big.txt", kBom + body);
+  testsupport::WriteFile(dir / "big.txt", kBom + body);
   Recorder prompts;
   ASSERT_EQ(TextConv_ConvertFile(dir / "big.txt", true, prompts), TEXTCONV_OK);
   EXPECT_EQ(testsupport::ReadFile(dir / "big.c"), TextConv_Encode(body.data(), body.size()) + "\n");
@@ -329,7 +310,7 @@ TEST(TextConv, CorpusCompilesAsCAndReadsBackAsTheSourceText) {
   for (int i = 0; i < kFiles; ++i) {
     const std::string text = MakeCorpusText(rng, i % 2 == 0);
     const std::string name = dir / ("text" + std::to_string(i) + ".txt");
-    WriteBytes(name, kBom + text);
+    testsupport::WriteFile(name, kBom + text);
     Recorder prompts;
     ASSERT_EQ(TextConv_ConvertFile(name, true, prompts), TEXTCONV_OK) << name;
     std::string want;
@@ -462,8 +443,8 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    if (c.file) WriteBytes(dir / c.file, c.bytes);
-    if (c.oldOutput) WriteBytes(dir / c.output, c.oldOutput);
+    if (c.file) testsupport::WriteFile(dir / c.file, c.bytes);
+    if (c.oldOutput) testsupport::WriteFile(dir / c.output, c.oldOutput);
     RunResult r = RunTextmold(c.args, dir.Path());
     if (c.exitCode >= 0) {
       EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
@@ -497,8 +478,8 @@ TEST(Textmold, WriteFailurePartWayKeepsTheOldOutput) {
   TempDir dir;
   std::string text = kBom;
   for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(i) + " \xC3\xA4\xC3\xB6\r\n";
-  WriteBytes(dir / "big.txt", text);
-  WriteBytes(dir / "big.c", "old");
+  testsupport::WriteFile(dir / "big.txt", text);
+  testsupport::WriteFile(dir / "big.c", "old");
   std::string cmd = "cd '" + dir.Path() + "' && HOME='" + dir.Path() + "' XDG_CONFIG_HOME='" +
                     dir.Path() + "/config' sh -c \"trap '' XFSZ; ulimit -f 8; exec '" TEXTMOLD_EXE
                     "' big.txt\" >/dev/null 2>err.txt </dev/null";

@@ -15,6 +15,7 @@
 
 #include "c_bitmap_writer.h"
 #include "test_images.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -129,13 +130,13 @@ class CompiledOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("gcc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "gcc not found";
-    char tmpl[] = "/tmp/cbitmap_compile_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = tmp_.Path();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
-    if (!dir_.empty() && !HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (HasFailure()) tmp_.Keep();  // the sources and the harness, to look at
   }
+  testsupport::TempDir tmp_{"cbitmap_compile"};
   std::string dir_;
 };
 
