@@ -29,6 +29,9 @@ void GUI_DRAW__Draw(GUI_DRAW_HANDLE h, GUI_HMEM hWin, int x, int y);
 /* Size of the object's picture, without its offset (0 for h = 0 and self-drawn ones). */
 int GUI_DRAW__GetXSize(GUI_DRAW_HANDLE h);
 int GUI_DRAW__GetYSize(GUI_DRAW_HANDLE h);
+/* The bitmap of an object made by GUI_DRAW_BITMAP_Create; NULL for h = 0 and for
+   self-drawn objects. */
+const GUI_BITMAP *GUI_DRAW__GetBitmap(GUI_DRAW_HANDLE h);
 
 /*---- Owner drawing of widget items ----*/
 

@@ -54,6 +54,10 @@ void SIM_Reset(void) {
   SIM__ResetWM();
   SIM__ResetTimers();
   SIM__ResetAlphaBuffer();
+  SIM__ResetScrollbar();
+  SIM__ResetSlider();
+  SIM__ResetHeader();
+  SIM__ResetDialogs();
   SIM__ResetBase();
 }
 

@@ -57,3 +57,11 @@ static int _GetSize(GUI_DRAW_HANDLE h, int Y) {
 
 int GUI_DRAW__GetXSize(GUI_DRAW_HANDLE h) { return _GetSize(h, 0); }
 int GUI_DRAW__GetYSize(GUI_DRAW_HANDLE h) { return _GetSize(h, 1); }
+
+const GUI_BITMAP *GUI_DRAW__GetBitmap(GUI_DRAW_HANDLE h) {
+  if (!h) return NULL;
+  DrawObj *p = static_cast<DrawObj *>(GUI_ALLOC_LockH(h));
+  const GUI_BITMAP *pBitmap = p->pBitmap;
+  GUI_ALLOC_UnlockH(reinterpret_cast<void **>(&p));
+  return pBitmap;
+}

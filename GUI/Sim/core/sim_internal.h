@@ -20,6 +20,19 @@ void SIM__ResetMemdevWindow(void);
 void SIM__ResetWM(void);
 void SIM__ResetTimers(void);
 void SIM__ResetAlphaBuffer(void);
+/* Skinned core widgets keep their skin pointer at byte Offset of the object. The callback
+   answers the base messages, paints through the skin and hands the rest on; SetSkin stores
+   the skin (NULL: pPlain), runs its create operation and invalidates. */
+struct WM_MESSAGE;
+struct WIDGET_SKIN;
+void SIM__SkinCallback(struct WM_MESSAGE *pMsg, unsigned Offset);
+const struct WIDGET_SKIN *SIM__SetSkin(GUI_HMEM hWin, unsigned Offset, const struct WIDGET_SKIN *pSkin,
+                                      const struct WIDGET_SKIN *pPlain);
+/* Default skins and sizes of the core widgets (scroll bar, slider, header). */
+void SIM__ResetScrollbar(void);
+void SIM__ResetSlider(void);
+void SIM__ResetHeader(void);
+void SIM__ResetDialogs(void);
 /* The virtual time without counting a poll (logs). */
 GUI_TIMER_TIME SIM__Now(void);
 /* Bitmap in device coordinates, clipped to the context's clip rectangle, in the current

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace desktop {
@@ -12,6 +13,28 @@ QStringList QtNameFilters(const QList<FileFilter> &filters) {
   QStringList list;
   for (const FileFilter &f : filters) list << QtNameFilter(f);
   return list;
+}
+
+// The extension of a filter's first pattern ("*.gif;*.GIF" -> "gif"), empty for "*.*".
+QString FilterExtension(const FileFilter &filter) {
+  const QString first = filter.patterns.split(';').value(0).trimmed();
+  if (!first.startsWith("*.") || first == "*.*") return {};
+  return first.mid(2);
+}
+
+void FollowFilterExtension(QFileDialog &dialog, const QList<FileFilter> &filters,
+                           const QStringList &qtFilters) {
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, filters, qtFilters](const QString &f) {
+                     const int i = qtFilters.indexOf(f);
+                     const QString ext = i >= 0 ? FilterExtension(filters[i]) : QString();
+                     auto *edit = dialog.findChild<QLineEdit *>("fileNameEdit");
+                     if (ext.isEmpty() || !edit || edit->text().isEmpty()) return;
+                     QString name = edit->text();
+                     const int dot = name.lastIndexOf('.');
+                     if (dot > 0 && name.indexOf('/', dot) < 0) name.truncate(dot);
+                     edit->setText(name + "." + ext);
+                   });
 }
 
 class DialogChooser : public FileChooser {
@@ -39,6 +62,7 @@ class DialogChooser : public FileChooser {
       }
     }
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (request.followFilterExtension) FollowFilterExtension(dialog, request.filters, filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     int chosen = filters.indexOf(dialog.selectedNameFilter());
     if (chosen >= 0) request.selectedFilter = chosen;

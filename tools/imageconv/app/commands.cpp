@@ -10,9 +10,11 @@
 #include "command_ids.h"
 #include "cvt_convert.h"
 #include "cvt_load.h"
+#include "dither.h"
 #include "document.h"
 #include "image_transforms.h"
 #include "palette_file.h"
+#include "pixmold_menu.h"
 #include "pixmold_host.h"
 #include "preview_command.h"
 #include "report.h"
@@ -306,11 +308,41 @@ struct ConvertId {
   const char *format;
 };
 const ConvertId kConverts[] = {
-    {ID_CONVERT_BW, "BW"},       {ID_CONVERT_GRAY4, "Gray4"},     {ID_CONVERT_GRAY16, "Gray16"},
-    {ID_CONVERT_GRAY64, "Gray64"}, {ID_CONVERT_GRAY256, "Gray256"}, {ID_CONVERT_111, "111"},
-    {ID_CONVERT_222, "222"},     {ID_CONVERT_233, "233"},         {ID_CONVERT_323, "323"},
-    {ID_CONVERT_332, "332"},     {ID_CONVERT_8666, "8666"},       {ID_CONVERT_RGB, "RGB"},
+    {ID_CONVERT_BW, "BW"},
+    {ID_CONVERT_GRAY4, "Gray4"},
+    {ID_CONVERT_GRAY16, "Gray16"},
+    {ID_CONVERT_GRAY64, "Gray64"},
+    {ID_CONVERT_GRAY256, "Gray256"},
+    {ID_CONVERT_111, "111"},
+    {ID_CONVERT_222, "222"},
+    {ID_CONVERT_233, "233"},
+    {ID_CONVERT_323, "323"},
+    {ID_CONVERT_332, "332"},
+    {ID_CONVERT_8666, "8666"},
+    {ID_CONVERT_RGB, "RGB"},
+    {1512, "444_12"},
+    {1514, "555"},
+    {1516, "565"},
 };
+
+// The "Dither to" ids: 1600 + the offset of the matching "Convert to" id from 1502.
+void Dither(int id) {
+  if (!NeedImage()) return;
+  for (const ConvertId &c : kConverts) {
+    if (c.id - ID_CONVERT_BW != id - ID_DITHER_FIRST || c.id == ID_CONVERT_RGB) continue;
+    const COLOR_CONV *conv = ColorConv_Find(c.format);
+    if (conv) Apply([conv](CVT_BITMAP *p) { return CvtBitmap_Dither(p, conv); });
+    return;
+  }
+}
+
+void Info() {
+  CVT_BITMAP *p = NeedImage();
+  if (!p || !s_host) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "Number of colors used: %d", CvtBitmap_CountColors(p));
+  s_host->MessageBox(text, "Image info");
+}
 
 }  // namespace
 
@@ -348,10 +380,12 @@ void Pixmold_ExecCommand(int id) {
       if (!CMDLINE_IsBatch() && s_host) s_host->Quit();
       break;
     case ID_CONVERT_BESTPALETTE:
-      if (NeedImage(kNoMappingSource)) Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPalette(p); });
+      if (NeedImage(kNoMappingSource))
+        Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPalette(p); });
       break;
     case ID_CONVERT_TRANSPALETTE:
-      if (NeedImage(kNoMappingSource)) Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPaletteTrans(p); });
+      if (NeedImage(kNoMappingSource))
+        Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPaletteTrans(p); });
       break;
     case ID_CONVERT_CUSTOMPALETTE:
       CustomPalette();
@@ -417,7 +451,14 @@ void Pixmold_ExecCommand(int id) {
     case ID_HELP_CMDLINE:
       if (s_host) s_host->ShowHelp(CMDLINE_GetHelpText());
       break;
+    case ID_EDIT_UNDO:
+      if (UndoStack_Pop()) Changed();
+      break;
+    case ID_IMAGE_INFO:
+      Info();
+      break;
     default:
+      if (id >= ID_DITHER_FIRST && id <= ID_DITHER_LAST) Dither(id);
       break;
   }
 }

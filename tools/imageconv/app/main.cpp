@@ -1,5 +1,6 @@
-// pixmold: the image converter. Runs its command line; without a window (built without
-// Qt, or no display) the run ends after the last command with the exit code set.
+// pixmold: the image converter. Runs its command line; with a display and without `exit`
+// it opens the window (when built with Qt). Otherwise the run ends after the last command
+// with the exit code set.
 #include "cmdline.h"
 #include "commands.h"
 #include "document.h"
@@ -7,6 +8,11 @@
 #include "pixmold_settings.h"
 #include "hostlib/progress_line.h"
 #include "report.h"
+
+#ifdef PIXMOLD_WITH_QT
+#include "desktop/app_info.h"
+#include "pixmold_window.h"
+#endif
 
 namespace {
 // Status texts of long conversions as one line on a terminal; nothing in pipes and logs.
@@ -16,6 +22,9 @@ void ProgressHook(const char *text) { s_progress->Show(text); }
 
 int main(int argc, char **argv) {
   Pixmold_LoadSettings();
+#ifdef PIXMOLD_WITH_QT
+  if (!CMDLINE_HasExit(argc, argv) && desktop::HaveDisplay()) return Pixmold_RunWindow(argc, argv);
+#endif
   HeadlessHost host;
   Pixmold_SetHost(&host);
   if (argc < 2 && !host.HasWindow()) {

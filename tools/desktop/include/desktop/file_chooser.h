@@ -26,6 +26,9 @@ struct FileRequest {
   QString fileName;        // preset name (save dialogs)
   QString defaultSuffix;   // appended to a saved name typed without extension ("c")
   bool confirmOverwrite = false;
+  // Save dialogs: choosing another filter gives the typed name that filter's extension
+  // (the one of its first pattern, "*.gif" -> ".gif").
+  bool followFilterExtension = false;
 };
 
 class FileChooser {
