@@ -114,18 +114,6 @@ std::string Expected(const Case &c, bool argb) {
   return s.str();
 }
 
-std::string RunCommand(const std::string &command) {
-  std::string output;
-  std::FILE *f = popen(command.c_str(), "r");
-  if (!f) return "popen failed";
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) output.append(buf, n);
-  int rc = pclose(f);
-  if (rc != 0) output = "exit status " + std::to_string(rc) + "\n" + output;
-  return output;
-}
-
 class CompiledOutput : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -191,9 +179,12 @@ TEST_F(CompiledOutput, EveryFormatCompilesAndDecodesToTheImage) {
       std::string compile = cc + " -std=c99 -Wall -Wextra -Werror -I'" GUI_INCLUDE_DIR "' " +
                             std::string(argb ? "-DGUI_USE_ARGB=1 " : "") + "-o '" + exe + "' '" +
                             dir_ + "/main.c' '" DECODER_SOURCE "'" + sources + " 2>&1";
-      std::string diagnostics = RunCommand(compile);
+      int status = -1;
+      std::string diagnostics = testsupport::RunCommand(compile, &status);
+      ASSERT_EQ(status, 0) << compile << "\n" << diagnostics;
       ASSERT_EQ(diagnostics, "") << compile;
-      std::string decoded = RunCommand("'" + exe + "'");
+      std::string decoded = testsupport::RunCommand("'" + exe + "'", &status);
+      ASSERT_EQ(status, 0) << decoded;
       std::string expected;
       for (const Case &c : cases) expected += Expected(c, argb);
       // Compare per bitmap so that a failure names the format.
