@@ -98,13 +98,13 @@ std::string Shell(const std::string &cmd) {
 class AnimFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/anim_writer_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = tmp_.Path();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
-    if (!HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (HasFailure()) tmp_.Keep();  // the sources and the harness, to look at
   }
+  testsupport::TempDir tmp_{"anim_writer"};
   std::string Write(const GifSpec &g, ANIM_KIND kind, const std::string &name) {
     std::vector<uint8_t> gif = BuildGif(g);
     hostlib::TextOut out;
