@@ -2,8 +2,13 @@
 // error and log files, and which output files appear.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -73,7 +78,9 @@ std::string LongArgument() { return "-saveas" + std::string(260, 'x') + ".c,C"; 
 }  // namespace
 
 TEST(CommandLine, CasesAgainstTheExecutable) {
-  bool haveFont = !DejaVuPath().empty();
+  // The cases create DejaVu Sans through fontconfig (bold italic may fall back to another
+  // face of the family: those cases only check that a file is written).
+  bool haveFont = !DejaVuPath().empty() && FontconfigHasFace("DejaVu Sans", 80, 0);
   const std::string enable = "-enable20-7E,1", none = "-enable0-FFFF,0";
   // clang-format off
   const std::vector<Case> cases = {
@@ -157,6 +164,10 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
     if (k.needsFont && !haveFont) continue;
     SCOPED_TRACE(k.what);
     std::system(("cd " + Quote(dir) + " && rm -rf Glyphmold.err glyphmold.log state").c_str());
+    // The outputs a case checks are removed first, so that a file an earlier case wrote
+    // under the same name cannot pass for this case's output (or fail its absence).
+    for (const std::vector<std::string> *names : {&k.made, &k.notMade})
+      for (const std::string &f : *names) std::remove((dir + "/" + f).c_str());
     Result r = RunTool(dir, k.args, k.ini);
     EXPECT_EQ(r.code, k.code) << r.err;
     if (k.out.empty())
@@ -195,7 +206,8 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
   EXPECT_NE(ce.find("GUI_Fontce_0041[  4] = {"), std::string::npos);  // 5 wide, 4 rows
   if (!haveFont) {
     RemoveDir(dir);
-    GTEST_SKIP() << "DejaVu Sans is not installed: font cases skipped";
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular (fonts-dejavu-core, "
+                    "fontconfig): font cases skipped";
   }
   // The error file starts with a blank line and a time stamp line.
   RunTool(dir, {"-exit", "-enable1-2,1"}, "");
@@ -208,7 +220,8 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
 // With SOURCE_DATE_EPOCH the banner's build stamp is that moment in UTC, so two runs a
 // second apart write the same file; a malformed value falls back to the clock.
 TEST(CommandLine, SourceDateEpochMakesTheBannerReproducible) {
-  if (DejaVuPath().empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  if (DejaVuPath().empty() || !FontconfigHasFace("DejaVu Sans", 80, 0))
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular (fonts-dejavu-core)";
   std::string dir = MakeTempDir("epoch");
   ASSERT_FALSE(dir.empty());
   const std::vector<std::string> job = {kCreate, "-enable0-FFFF,0", "-enable41-43,1",
@@ -226,6 +239,37 @@ TEST(CommandLine, SourceDateEpochMakesTheBannerReproducible) {
   EXPECT_NE(first.find("*        Compiled Nov 14 2023, 22:13:20"), std::string::npos) << first;
   EXPECT_EQ(first, second);
   EXPECT_EQ(malformed.find("Nov 14 2023"), std::string::npos);
+  if (!HasFailure()) RemoveDir(dir);
+}
+
+// A file size limit makes the save fail part-way, as on a full disk: the old file stays, no
+// temporary file is left beside it, and the run ends with an error.
+TEST(CommandLine, WriteFailurePartWayKeepsTheOldFile) {
+  if (DejaVuPath().empty() || !FontconfigHasFace("DejaVu Sans", 80, 0))
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular (fonts-dejavu-core)";
+  std::string dir = MakeTempDir("write_fail");
+  ASSERT_FALSE(dir.empty());
+  WriteAll(dir + "/big.c", "old");
+  pid_t pid = fork();
+  if (pid == 0) {  // the limit (8 KiB) is inherited by the shell and the tool
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    _exit(RunTool(dir, {kCreate, "-enable20-17F,1", "-saveasbig.c,C", "-exit"}, "").code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(ReadAll(dir + "/stderr").find("Writing error"), std::string::npos)
+      << ReadAll(dir + "/stderr");
+  EXPECT_EQ(ReadAll(dir + "/big.c"), "old");
+  int lsStatus = 0;
+  std::string others = RunCommand("cd " + Quote(dir) +
+                                      " && ls -A | grep -v -x -e big.c -e settings.ini -e stdout"
+                                      " -e stderr -e state -e Glyphmold.err",
+                                  &lsStatus);
+  EXPECT_EQ(others, "");
   if (!HasFailure()) RemoveDir(dir);
 }
 
@@ -269,6 +313,9 @@ TEST(CommandLine, DamagedInstalledFont) {
 TEST(CommandLine, CreateFromFontFile) {
   std::string path = DejaVuPath();
   if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  // The file's output is compared with the same face created by family name.
+  if (!FontconfigHasFace("DejaVu Sans", 80, 0))
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular";
   std::string dir = MakeTempDir("fromfile");
   ASSERT_FALSE(dir.empty());
   auto job = [&](const std::string &face, const std::string &rest) {

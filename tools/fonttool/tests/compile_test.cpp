@@ -15,6 +15,14 @@ namespace {
 
 const FONT_WRITER_STAMPS kStamps = {"Jan 02 2026, 03:04:05", "Jan 02 2026 at 03:04:05"};
 
+// Bytes per glyph row from the type alone: 1, 2 or 4 bits per pixel, rows padded to bytes.
+int BytesPerLine(int type, int width) {
+  int bits = 1;
+  if (type == FONT_TYPE_AA2 || type == FONT_TYPE_EXT_AA2) bits = 2;
+  if (type == FONT_TYPE_AA4 || type == FONT_TYPE_EXT_AA4) bits = 4;
+  return (width * bits + 7) / 8;
+}
+
 // What the harness must print, from the font record through the model's own accessors.
 std::string Expected(FONT_CONTEXT *font, const FONT_SAVE_SETTINGS &s) {
   std::ostringstream o;
@@ -28,7 +36,7 @@ std::string Expected(FONT_CONTEXT *font, const FONT_SAVE_SETTINGS &s) {
       int w = c.xSize * s.magX, rows = (ext ? FONT_GetRows(font, &c) : font->height) * s.magY;
       std::snprintf(line, sizeof line, "char %04X %d %d %d %d %d %d\n", code, w, rows,
                     ext ? c.x0 * s.magX : 0, ext ? (font->baseline - c.yTop) * s.magY : 0,
-                    ext ? c.xDist * s.magX : w, FONT_CalcBytesPerLine(font->type, w));
+                    ext ? c.xDist * s.magX : w, BytesPerLine(font->type, w));
       o << line;
       for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -94,14 +102,32 @@ void CompileAndDecode(const Case &k, const std::string &dir) {
   std::string header = out.substr(0, out.find('\n'));
   std::istringstream h(header);
   std::string word;
-  int type, sjis, ySize, yDist, xMag, yMag;
-  h >> word >> type >> sjis >> ySize >> yDist >> xMag >> yMag;
+  int type = -1, sjis = -1, ySize = -1, yDist = -1, xMag = -1, yMag = -1;
+  int baseline = -1, lHeight = -1, cHeight = -1;
+  h >> word >> type >> sjis >> ySize >> yDist >> xMag >> yMag >> baseline >> lHeight >> cHeight;
+  ASSERT_FALSE(h.fail()) << header;
   EXPECT_EQ(type, k.type);
   EXPECT_EQ(sjis, k.encoding == FONT_ENC_JIS ? 1 : 0);
   EXPECT_EQ(ySize, font->height * k.magY);
   EXPECT_EQ(yDist, font->height * k.magY);
   EXPECT_EQ(xMag, 1);
   EXPECT_EQ(yMag, 1);
+  if (k.compat) {  // the older record ends before these fields: they stay zero
+    EXPECT_EQ(baseline, 0);
+    EXPECT_EQ(lHeight, 0);
+    EXPECT_EQ(cHeight, 0);
+  } else if (!k.dejavu) {
+    // The hand-made font: baseline 6; 'e' is 5 rows high in the extended types, and in the
+    // others the ink from the baseline up (rows 2..5 of 'e') less the baseline row itself.
+    EXPECT_EQ(baseline, 6);
+    EXPECT_EQ(lHeight, FONT_IsExtType(k.type) ? 5 : 4);
+    EXPECT_EQ(cHeight, 6);
+  } else {
+    EXPECT_GT(lHeight, 0);
+    EXPECT_LT(lHeight, cHeight);
+    EXPECT_LE(cHeight, baseline);
+    EXPECT_LT(baseline, font->height);
+  }
   std::string body = out.substr(header.size() + 1);
   std::string expected = Expected(font.get(), s);
   EXPECT_TRUE(body == expected) << "decoded font differs; first bytes:\n"

@@ -261,6 +261,9 @@ TEST(Rasteriser, RefusalsAndFaceLookup) {
   EXPECT_FALSE(FONT_CreateFromFile("/etc/hostname", 0, LogFont(16), FONT_TYPE_STD, FONT_ENC_UC16,
                                    FONT_AA_OS));
   // Bold and italic through fontconfig: real faces of the family.
+  if (!FontconfigHasFace("DejaVu Sans", 200, -1) || !FontconfigHasFace("DejaVu Sans", 80, 0))
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular and bold italic "
+                    "(fonts-dejavu-core, fonts-dejavu-extra)";
   lf = LogFont(16);
   lf.weight = 700;
   lf.italic = 1;

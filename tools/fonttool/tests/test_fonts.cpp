@@ -1,5 +1,7 @@
 #include "test_fonts.h"
 
+#include "support/test_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -87,12 +89,18 @@ std::string DejaVuPath() {
   return stat(path, &st) == 0 ? path : "";
 }
 
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+bool FontconfigHasFace(const std::string &family, int weight, int slant) {
+  for (int s : slant >= 0 ? std::vector<int>{slant} : std::vector<int>{100, 110}) {
+    int status = 0;
+    std::string out = RunCommand("fc-list '" + family + ":weight=" + std::to_string(weight) +
+                                     ":slant=" + std::to_string(s) + "' file 2>/dev/null",
+                                 &status);
+    if (status == 0 && !out.empty()) return true;
+  }
+  return false;
 }
+
+std::string ReadAll(const std::string &path) { return testsupport::ReadFile(path); }
 
 void WriteAll(const std::string &path, const std::string &data) {
   std::ofstream out(path, std::ios::binary);
@@ -113,17 +121,7 @@ void RemoveDir(const std::string &dir) {
 }
 
 std::string RunCommand(const std::string &cmd, int *status) {
-  std::string out;
-  FILE *p = popen(cmd.c_str(), "r");
-  if (!p) {
-    *status = -1;
-    return out;
-  }
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = pclose(p);
-  return out;
+  return testsupport::RunCommand(cmd, status);
 }
 
 bool FindTable(const std::string &ttf, const char *tag, size_t *offset, size_t *length) {

@@ -19,9 +19,15 @@ std::unique_ptr<FONT_CONTEXT> MakeSolidFont(int height, int width, const std::ve
 
 // Path of DejaVu Sans, or "" when it is not installed.
 std::string DejaVuPath();
+// True when fontconfig lists a face of `family` with that weight and slant (fontconfig's
+// numbers: weight 80 regular, 200 bold; slant 0 roman, 100 italic, 110 oblique; slant -1
+// any but roman). A font file on disk is not enough: tests that create fonts by family
+// name need the face that fontconfig resolves.
+bool FontconfigHasFace(const std::string &family, int weight, int slant);
 
 std::string ReadAll(const std::string &path);
-// Runs a shell command; its standard output, and the exit status in `status`.
+// Runs a shell command; its standard output, and the exit code in `status` (-1: did not
+// run or was killed).
 std::string RunCommand(const std::string &cmd, int *status);
 void WriteAll(const std::string &path, const std::string &data);
 

@@ -17,21 +17,11 @@
 #include "hostlib/parallel.h"
 #include "hostlib/settings.h"
 #include "hostlib/text_out.h"
+#include "support/test_support.h"
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/hostlibXXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string &path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testsupport::TempDir;
 
 std::string Slurp(const std::string &path) {
   std::string s, e;
@@ -52,7 +42,7 @@ int CountEntries(const std::string &dir) {
 
 TEST(AtomicFile, AbandonedWriteLeavesOldFileAndNoTemporary) {
   TempDir dir;
-  std::string path = dir.path() + "/out.c";
+  std::string path = dir.Path() + "/out.c";
   {
     hostlib::AtomicFile f;
     ASSERT_TRUE(f.Open(path));
@@ -66,7 +56,7 @@ TEST(AtomicFile, AbandonedWriteLeavesOldFileAndNoTemporary) {
     // destroyed without Commit: an error path
   }
   EXPECT_EQ(Slurp(path), "old");
-  EXPECT_EQ(CountEntries(dir.path()), 1);
+  EXPECT_EQ(CountEntries(dir.Path()), 1);
 }
 
 TEST(AtomicFile, UnwritableFolderFailsCleanly) {
@@ -78,7 +68,7 @@ TEST(AtomicFile, UnwritableFolderFailsCleanly) {
 
 TEST(TextOut, LargeOutputThroughSmallPiecesIsExact) {
   TempDir dir;
-  std::string path = dir.path() + "/big.txt";
+  std::string path = dir.Path() + "/big.txt";
   std::string expected;
   hostlib::AtomicFile f;
   ASSERT_TRUE(f.Open(path));
@@ -101,7 +91,7 @@ TEST(TextOut, LargeOutputThroughSmallPiecesIsExact) {
 
 TEST(Settings, ReadsClampsAndRoundTrips) {
   TempDir dir;
-  std::string path = dir.path() + "/sub/Tool.ini";
+  std::string path = dir.Path() + "/sub/Tool.ini";
   setenv("HOSTLIB_TEST_SETTINGS", path.c_str(), 1);
   EXPECT_EQ(hostlib::Settings::PathFor("Tool", "HOSTLIB_TEST_SETTINGS"), path);
   unsetenv("HOSTLIB_TEST_SETTINGS");
@@ -126,7 +116,7 @@ TEST(Settings, ReadsClampsAndRoundTrips) {
 
 TEST(Settings, CommentsAfterValuesAndSaturatedNumbers) {
   TempDir dir;
-  std::string path = dir.path() + "/Tool.ini";
+  std::string path = dir.Path() + "/Tool.ini";
   FILE *f = fopen(path.c_str(), "w");
   ASSERT_NE(f, nullptr);
   fputs("; header comment\n[Options]\nMagX=3 ; 1..4\nMagY=2\t# two\n"
@@ -185,7 +175,7 @@ int WithFileSizeLimit(rlim_t limit, Body body) {
 
 TEST(AtomicFile, FailedWriteMakesCommitFailAndKeepsOldFile) {
   TempDir dir;
-  std::string path = dir.path() + "/out.c";
+  std::string path = dir.Path() + "/out.c";
   {
     hostlib::AtomicFile f;
     ASSERT_TRUE(f.Open(path));
@@ -207,24 +197,24 @@ TEST(AtomicFile, FailedWriteMakesCommitFailAndKeepsOldFile) {
   });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(Slurp(path), "old");
-  EXPECT_EQ(CountEntries(dir.path()), 1);
+  EXPECT_EQ(CountEntries(dir.Path()), 1);
 }
 
 TEST(AtomicFile, AbortDropsTheTemporaryAndCommitThenFails) {
   TempDir dir;
-  std::string path = dir.path() + "/out.c";
+  std::string path = dir.Path() + "/out.c";
   hostlib::AtomicFile f;
   ASSERT_TRUE(f.Open(path));
   f.Write("abc", 3);
   f.Abort();
-  EXPECT_EQ(CountEntries(dir.path()), 0);
+  EXPECT_EQ(CountEntries(dir.Path()), 0);
   EXPECT_FALSE(f.Commit());
   EXPECT_FALSE(hostlib::FileExists(path));
 }
 
 TEST(ReadFile, RefusesFilesOverTheLimitAndMissingFiles) {
   TempDir dir;
-  std::string path = dir.path() + "/data.bin";
+  std::string path = dir.Path() + "/data.bin";
   {
     hostlib::AtomicFile f;
     ASSERT_TRUE(f.Open(path));
@@ -237,7 +227,7 @@ TEST(ReadFile, RefusesFilesOverTheLimitAndMissingFiles) {
   EXPECT_FALSE(hostlib::ReadFile(path, s, e, 9));
   EXPECT_FALSE(e.empty());
   e.clear();
-  EXPECT_FALSE(hostlib::ReadFile(dir.path() + "/missing", s, e));
+  EXPECT_FALSE(hostlib::ReadFile(dir.Path() + "/missing", s, e));
   EXPECT_FALSE(e.empty());
 }
 

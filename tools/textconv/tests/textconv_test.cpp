@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "textconv.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -26,33 +27,7 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "textconv-XXXXXX").string();
-    path_ = mkdtemp(t.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-  const std::string &Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void WriteBytes(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::TempDir;
 
 struct Recorder : TEXTCONV_PROMPTS {
   bool answer = true;
@@ -240,10 +215,10 @@ TEST(TextConv, ConvertingFiles) {
     } else if (c.special == kSourceIsPipe) {
       ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
     } else if (c.special != kNoSource) {
-      WriteBytes(source, c.bytes);
+      testsupport::WriteFile(source, c.bytes);
     }
     if (c.special == kOutputIsFolder) fs::create_directory(output);
-    if (c.existingOutput) WriteBytes(output, c.existingOutput);
+    if (c.existingOutput) testsupport::WriteFile(output, c.existingOutput);
 
     Recorder prompts;
     prompts.answer = c.answer;
@@ -252,7 +227,7 @@ TEST(TextConv, ConvertingFiles) {
               c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     EXPECT_EQ(prompts.questions, c.questions);
     if (c.output) {
-      EXPECT_EQ(ReadBytes(output), c.output);
+      EXPECT_EQ(testsupport::ReadFile(output), c.output);
     } else if (c.special != kOutputIsFolder) {
       EXPECT_FALSE(fs::exists(output));
     }
@@ -271,10 +246,10 @@ TEST(TextConv, LargeFilesStreamTheSameText) {
   // Crosses the reader's 64 KiB pieces at many different phases.
   const char alphabet[] = "ab?=\r\n\xc3\xa9\x7f" "F\"";
   for (int i = 0; i < 300000; ++i) body += alphabet[rng() % (sizeof alphabet - 1)];
-  WriteBytes(dir / "big.txt", kBom + body);
+  testsupport::WriteFile(dir / "big.txt", kBom + body);
   Recorder prompts;
   ASSERT_EQ(TextConv_ConvertFile(dir / "big.txt", true, prompts), TEXTCONV_OK);
-  EXPECT_EQ(ReadBytes(dir / "big.c"), TextConv_Encode(body.data(), body.size()) + "\n");
+  EXPECT_EQ(testsupport::ReadFile(dir / "big.c"), TextConv_Encode(body.data(), body.size()) + "\n");
 }
 
 /*---- Compiled back ----*/
@@ -335,7 +310,7 @@ TEST(TextConv, CorpusCompilesAsCAndReadsBackAsTheSourceText) {
   for (int i = 0; i < kFiles; ++i) {
     const std::string text = MakeCorpusText(rng, i % 2 == 0);
     const std::string name = dir / ("text" + std::to_string(i) + ".txt");
-    WriteBytes(name, kBom + text);
+    testsupport::WriteFile(name, kBom + text);
     Recorder prompts;
     ASSERT_EQ(TextConv_ConvertFile(name, true, prompts), TEXTCONV_OK) << name;
     std::string want;
@@ -366,9 +341,9 @@ TEST(TextConv, CorpusCompilesAsCAndReadsBackAsTheSourceText) {
     const std::string exe = dir / "harness";
     const std::string compile = cc + " -pedantic -Wall -Wextra -Werror -o '" + exe + "' '" +
                                 dir / "harness.c" + "' 2>'" + dir / "cc.log" + "'";
-    ASSERT_EQ(std::system(compile.c_str()), 0) << ReadBytes(dir / "cc.log");
+    ASSERT_EQ(std::system(compile.c_str()), 0) << testsupport::ReadFile(dir / "cc.log");
     ASSERT_EQ(std::system(("'" + exe + "' >'" + dir / "out.bin" + "'").c_str()), 0);
-    const std::string got = ReadBytes(dir / "out.bin");
+    const std::string got = testsupport::ReadFile(dir / "out.bin");
     size_t pos = 0;
     for (int i = 0; i < kFiles; ++i) {
       size_t end = got.find('\0', pos);
@@ -420,7 +395,7 @@ RunResult RunTextmold(const std::vector<std::string> &args, const std::string &c
   if (rc != 0) return {-1, "spawn failed", ""};
   int status = 0;
   waitpid(pid, &status, 0);
-  std::string err = ReadBytes(errPath), out = ReadBytes(outPath);
+  std::string err = testsupport::ReadFile(errPath), out = testsupport::ReadFile(outPath);
   fs::remove(errPath);
   fs::remove(outPath);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err, out};
@@ -468,8 +443,8 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    if (c.file) WriteBytes(dir / c.file, c.bytes);
-    if (c.oldOutput) WriteBytes(dir / c.output, c.oldOutput);
+    if (c.file) testsupport::WriteFile(dir / c.file, c.bytes);
+    if (c.oldOutput) testsupport::WriteFile(dir / c.output, c.oldOutput);
     RunResult r = RunTextmold(c.args, dir.Path());
     if (c.exitCode >= 0) {
       EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
@@ -489,10 +464,32 @@ TEST(Textmold, CommandLineConvertsWithoutADisplayAndReportsOnStandardError) {
     }
     if (*c.output) {
       if (c.contents) {
-        EXPECT_EQ(ReadBytes(dir / c.output), c.contents);
+        EXPECT_EQ(testsupport::ReadFile(dir / c.output), c.contents);
       } else {
         EXPECT_FALSE(fs::exists(dir / c.output));
       }
     }
   }
+}
+
+// A file size limit makes the writes fail part-way, as on a full disk: the old output stays
+// and no temporary file is left beside it.
+TEST(Textmold, WriteFailurePartWayKeepsTheOldOutput) {
+  TempDir dir;
+  std::string text = kBom;
+  for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(i) + " \xC3\xA4\xC3\xB6\r\n";
+  testsupport::WriteFile(dir / "big.txt", text);
+  testsupport::WriteFile(dir / "big.c", "old");
+  std::string cmd = "cd '" + dir.Path() + "' && HOME='" + dir.Path() + "' XDG_CONFIG_HOME='" +
+                    dir.Path() + "/config' sh -c \"trap '' XFSZ; ulimit -f 8; exec '" TEXTMOLD_EXE
+                    "' big.txt\" >/dev/null 2>err.txt </dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "crashed";
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(testsupport::ReadFile(dir / "err.txt").find(TEXTCONV_MSG_WRITE_ERROR), std::string::npos)
+      << testsupport::ReadFile(dir / "err.txt");
+  EXPECT_EQ(testsupport::ReadFile(dir / "big.c"), "old");
+  int entries = 0;
+  for (const auto &e : fs::directory_iterator(dir.Path())) entries += e.path().filename() != "config";
+  EXPECT_EQ(entries, 3);  // big.txt, big.c, err.txt
 }

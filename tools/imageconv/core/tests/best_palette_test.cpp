@@ -1,6 +1,7 @@
 // Octree, best palette (with and without transparency), reduce colours, custom palettes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include "octree.h"
 #include "palette_file.h"
 #include "test_util.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -23,6 +25,30 @@ std::vector<CVT_COLOR> Palette(const CvtOctree &t, std::vector<uint32_t> *pCount
   std::vector<CVT_COLOR> c;
   t.GetPalette(&c, pCounts);
   return c;
+}
+
+// Nearest entry by a full scan, written here so the mapping is not checked against itself.
+int BruteNearest(CVT_COLOR c, const std::vector<CVT_COLOR> &pal) {
+  int best = 0;
+  long bestD = -1;
+  for (size_t i = 0; i < pal.size(); ++i) {
+    long d = 0;
+    for (int shift : {0, 8, 16}) {
+      long diff = long((c >> shift) & 0xFF) - long((pal[i] >> shift) & 0xFF);
+      d += diff * diff;
+    }
+    if (bestD < 0 || d < bestD) best = int(i), bestD = d;
+  }
+  return best;
+}
+
+// The leaves of a tree fed every pixel, as the reducers must find them.
+std::vector<CVT_COLOR> Leaves(const std::vector<std::vector<CVT_COLOR>> &rows, uint32_t maxLeaves,
+                              std::vector<uint32_t> *pCounts = nullptr) {
+  CvtOctree t(maxLeaves, 8);
+  for (const auto &row : rows)
+    for (CVT_COLOR c : row) t.AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return Palette(t, pCounts);
 }
 
 TEST(Octree, WithoutMergingEveryColourIsALeafInBitInterleavedOrder) {
@@ -119,14 +145,26 @@ TEST(BestPalette, ManyColoursAtMost256SortedAndNearest) {
   int k = CvtBitmap_ComputeBestPalette(src, 256, &pal);
   ASSERT_GE(k, 1);
   ASSERT_LE(k, 256);
-  // Frequencies, counted independently from the mapped result, do not increase.
+  // The tree's leaves, ordered here by a standard stable sort on their pixel counts, largest
+  // first: the palette must be exactly that order.
+  std::vector<uint32_t> counts;
+  std::vector<CVT_COLOR> leaves = Leaves(rows, 256, &counts);
+  ASSERT_EQ(int(leaves.size()), k);
+  std::vector<size_t> order(leaves.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return counts[a] > counts[b]; });
+  ASSERT_NE(counts[order.front()], counts[order.back()]);  // else any order would pass
+  std::vector<CVT_COLOR> expected;
+  for (size_t i : order) expected.push_back(leaves[i]);
+  EXPECT_EQ(std::vector<CVT_COLOR>(pal.aColor, pal.aColor + k), expected);
   CVT_BITMAP *q = CvtBitmap_ConvertToBestPalette(src);
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->NumColors, k);
-  for (int i = 0; i < k; ++i) EXPECT_EQ(CvtBitmap_GetPalEntry(q, i), pal.aColor[i]);
+  for (int i = 0; i < k; ++i) EXPECT_EQ(CvtBitmap_GetPalEntry(q, i), expected[size_t(i)]);
   for (size_t y = 0; y < rows.size(); ++y)
     for (size_t x = 0; x < rows[y].size(); ++x)
-      ASSERT_EQ(int(CvtBitmap_GetPixel(q, int(x), int(y))), FindNearestColor(rows[y][x], &pal));
+      ASSERT_EQ(int(CvtBitmap_GetPixel(q, int(x), int(y))), BruteNearest(rows[y][x], expected));
   CvtBitmap_Delete(q);
 }
 
@@ -228,11 +266,23 @@ TEST(ReduceColors, ExactlyNEntriesUnsorted) {
   for (auto &r : rows)
     for (auto &c : r) c = rng.Next() & 0xFFFFFF;
   for (int n : {1, 4, 16, 255}) {
+    SCOPED_TRACE(n);
     CVT_BITMAP *q = CvtBitmap_ReduceColors(testutil::TrueColor(rows), n);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->NumColors, n);
-    for (int y = 0; y < q->ySize; ++y)
-      for (int x = 0; x < q->xSize; ++x) EXPECT_LT(CvtBitmap_GetPixel(q, x, y), uint32_t(n));
+    // The palette starts with the tree's leaves in the tree's own order (no sorting); the
+    // entries beyond them stay 0. 900 random colours fill more than half of a tree of 16 or
+    // more, so one colour cannot pass.
+    std::vector<CVT_COLOR> leaves = Leaves(rows, uint32_t(n));
+    if (n >= 16) {
+      EXPECT_GT(int(leaves.size()), n / 2);
+    }
+    ASSERT_LE(int(leaves.size()), q->NumColors);
+    for (int i = 0; i < q->NumColors; ++i)
+      EXPECT_EQ(CvtBitmap_GetPalEntry(q, i), size_t(i) < leaves.size() ? leaves[size_t(i)] : 0u);
+    for (size_t y = 0; y < rows.size(); ++y)
+      for (size_t x = 0; x < rows[y].size(); ++x)
+        ASSERT_EQ(int(CvtBitmap_GetPixel(q, int(x), int(y))), BruteNearest(rows[y][x], leaves));
     CvtBitmap_Delete(q);
   }
   EXPECT_EQ(CvtBitmap_ReduceColors(nullptr, 4), nullptr);
@@ -240,9 +290,15 @@ TEST(ReduceColors, ExactlyNEntriesUnsorted) {
 
 /*---- Palette files ----*/
 
+// Palette files live in a folder of this process, removed when it ends.
+const testsupport::TempDir &PaletteDir() {
+  static testsupport::TempDir dir("best_palette");
+  return dir;
+}
+
 std::string WriteFile(const std::string &name, const std::string &bytes) {
-  std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::string path = PaletteDir().File(name);
+  testsupport::WriteFile(path, bytes);
   return path;
 }
 
@@ -281,9 +337,9 @@ TEST(PaletteFile, Messages) {
     EXPECT_EQ(pal.aColor[1], 0x222222u);
   }
   Messages m;
-  EXPECT_EQ(CvtPalette_Load((::testing::TempDir() + "missing.GUIPal").c_str(), &pal), 1);
+  EXPECT_EQ(CvtPalette_Load(PaletteDir().File("missing.GUIPal").c_str(), &pal), 1);
   EXPECT_EQ(m.Errors().back(), "Invalid file handle");
-  EXPECT_EQ(CvtPalette_Load(::testing::TempDir().c_str(), &pal), 1);  // a folder
+  EXPECT_EQ(CvtPalette_Load(PaletteDir().Path().c_str(), &pal), 1);  // a folder
   EXPECT_EQ(m.Errors().back(), "Could not get file information");
   // An empty file is accepted and changes nothing.
   EXPECT_EQ(CvtPalette_Load(WriteFile("empty.GUIPal", "").c_str(), &pal), 0);

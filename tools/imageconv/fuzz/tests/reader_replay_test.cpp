@@ -13,6 +13,7 @@
 #include "gif_reader.h"
 #include "image_readers.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ void ListFiles(const std::string &dir, std::vector<std::string> *pOut) {
   closedir(d);
 }
 
-Bytes ReadFile(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 uint32_t Touch(const CVT_BITMAP *p) {
   uint32_t sum = 0;
   for (int y = 0; y < p->ySize; y++) {
@@ -58,7 +54,7 @@ void Replay(const std::vector<std::string> &files) {
   CvtReport_SetErrorHook(Quiet);
   for (const std::string &path : files) {
     SCOPED_TRACE(path);
-    Bytes data = ReadFile(path);
+    Bytes data = testsupport::ReadBytes(path);
     for (READER read : readers) {
       CVT_BITMAP *p = read(data.data(), data.size());
       if (p) {
@@ -84,15 +80,22 @@ void Replay(const std::vector<std::string> &files) {
 TEST(ReaderReplay, SavedFuzzerFindings) {
   std::vector<std::string> files;
   ListFiles(REGRESSIONS_DIR, &files);
+  // The findings are part of the tree: none found means a wrong path, not a pass.
+  ASSERT_FALSE(files.empty()) << "no saved findings under " << REGRESSIONS_DIR;
   Replay(files);
 }
 
 TEST(ReaderReplay, CorporaThroughEveryReader) {
+  struct stat st;
+  if (stat(TESTDATA_DIR, &st) != 0) GTEST_SKIP() << "corpora not found under " << TESTDATA_DIR;
+  // With the corpora present, every one of them must hold inputs: an empty or renamed
+  // folder would otherwise pass without reading anything.
   std::vector<std::string> files;
   for (const char *dir : {"jpeg", "gif", "pngsuite", "bmpsuite"}) {
+    size_t before = files.size();
     ListFiles(std::string(TESTDATA_DIR) + "/" + dir, &files);
+    EXPECT_GT(files.size(), before) << "no inputs in " << TESTDATA_DIR << "/" << dir;
   }
-  if (files.empty()) GTEST_SKIP() << "corpora not found under " << TESTDATA_DIR;
   Replay(files);
 }
 

@@ -12,6 +12,7 @@
 #include "dib.h"
 #include "document.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ class Load : public ::testing::Test {
     g_details.clear();
     CvtReport_SetErrorHook([](const char *t) { g_errors.push_back(t); });
     CvtReport_SetDetailHook([](const char *t) { g_details.push_back(t); });
-    dir_ = ::testing::TempDir() + "load.dir/";
-    mkdir(dir_.c_str(), 0755);
+    ASSERT_FALSE(tmp_.Path().empty());
+    dir_ = tmp_.Path() + "/";
   }
   void TearDown() override {
     CvtReport_SetErrorHook(nullptr);
@@ -40,6 +41,7 @@ class Load : public ::testing::Test {
         .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
+  testsupport::TempDir tmp_{"cvt_load"};  // removed after each test, with the 1 GiB file
   std::string dir_;
 };
 

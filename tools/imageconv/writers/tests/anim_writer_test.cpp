@@ -14,6 +14,7 @@
 
 #include "anim_writer.h"
 #include "gif_writer.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -94,23 +95,16 @@ std::string Shell(const std::string &cmd) {
   return out;
 }
 
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 class AnimFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/anim_writer_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = tmp_.Path();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
-    if (!HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (HasFailure()) tmp_.Keep();  // the sources and the harness, to look at
   }
+  testsupport::TempDir tmp_{"anim_writer"};
   std::string Write(const GifSpec &g, ANIM_KIND kind, const std::string &name) {
     std::vector<uint8_t> gif = BuildGif(g);
     hostlib::TextOut out;
@@ -146,7 +140,7 @@ std::string Expected(const GifSpec &g, const std::string &dir) {
                                                 std::streamsize(one.size()));
     std::string err = Shell("gif2rgb -1 -o '" + dir + "/one.rgb' '" + path + "' 2>&1");
     EXPECT_EQ(err, "");
-    std::string rgb = ReadAll(dir + "/one.rgb");
+    std::string rgb = testsupport::ReadFile(dir + "/one.rgb");
     EXPECT_EQ(rgb.size(), size_t(3 * g.w * g.h));
     s << "image " << i << "\n";
     for (int p = 0; p < g.w * g.h && rgb.size() == size_t(3 * g.w * g.h); ++p) {
@@ -248,7 +242,7 @@ TEST_F(AnimFiles, GoldenSpriteAndCursor) {
   } cases[] = {{ANIM_SPRITE, "Walk", "anim_sprite.c"}, {ANIM_CURSOR, "Hour", "anim_cursor.c"}};
   for (const auto &c : cases) {
     std::string text = Write(g, c.kind, c.name);
-    std::string golden = ReadAll(std::string(GOLDEN_DIR "/") + c.golden);
+    std::string golden = testsupport::ReadFile(std::string(GOLDEN_DIR "/") + c.golden);
     EXPECT_EQ(text, golden) << c.golden;
     if (text != golden) std::ofstream(dir_ + "/" + c.golden, std::ios::binary) << text;
   }

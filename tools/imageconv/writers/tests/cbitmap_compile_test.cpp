@@ -15,6 +15,7 @@
 
 #include "c_bitmap_writer.h"
 #include "test_images.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -78,6 +79,20 @@ std::string Token(const CVT_BITMAP *p, int x, int y, int format, bool noPalette,
   }
 }
 
+// The drawing method each format names, without the "GUI_DRAW_" prefix ("-": none).
+std::string Method(int format, bool argb) {
+  static const std::map<int, const char *> methods = {
+      {6, "RLE4"},         {7, "RLE8"},         {8, "565"},          {9, "M565"},
+      {10, "555"},         {11, "M555"},        {12, "RLE16"},       {13, "RLEM16"},
+      {15, "RLE32"},       {16, "8888"},        {17, "24"},          {18, "RLEAlpha"},
+      {19, "444_12"},      {20, "M444_12"},     {21, "444_12_1"},    {22, "M444_12_1"},
+      {23, "444_16"},      {24, "M444_16"},     {25, "A555"},        {26, "AM555"},
+      {27, "A565"},        {28, "AM565"},       {29, "M8888I"}};
+  if (format == 99) return argb ? "M8888I" : "8888";
+  auto it = methods.find(format);
+  return it == methods.end() ? "-" : it->second;
+}
+
 struct Case {
   std::string name;
   const CVT_BITMAP *image;
@@ -91,7 +106,7 @@ std::string Expected(const Case &c, bool argb) {
   int bitsText = c.format == 6 ? 4 : (c.format == 7 || c.format == 18) ? 8 : bits;
   std::ostringstream s;
   s << c.name << ' ' << p->xSize << ' ' << p->ySize << ' ' << (p->xSize * bits + 7) / 8 << ' '
-    << bitsText << '\n';
+    << bitsText << ' ' << Method(c.format, argb) << '\n';
   for (int y = 0; y < p->ySize; ++y) {
     for (int x = 0; x < p->xSize; ++x) s << ' ' << Token(p, x, y, c.format, c.noPalette, argb);
     s << '\n';
@@ -99,29 +114,17 @@ std::string Expected(const Case &c, bool argb) {
   return s.str();
 }
 
-std::string RunCommand(const std::string &command) {
-  std::string output;
-  std::FILE *f = popen(command.c_str(), "r");
-  if (!f) return "popen failed";
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) output.append(buf, n);
-  int rc = pclose(f);
-  if (rc != 0) output = "exit status " + std::to_string(rc) + "\n" + output;
-  return output;
-}
-
 class CompiledOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("gcc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "gcc not found";
-    char tmpl[] = "/tmp/cbitmap_compile_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = tmp_.Path();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
-    if (!dir_.empty() && !HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (HasFailure()) tmp_.Keep();  // the sources and the harness, to look at
   }
+  testsupport::TempDir tmp_{"cbitmap_compile"};
   std::string dir_;
 };
 
@@ -176,9 +179,12 @@ TEST_F(CompiledOutput, EveryFormatCompilesAndDecodesToTheImage) {
       std::string compile = cc + " -std=c99 -Wall -Wextra -Werror -I'" GUI_INCLUDE_DIR "' " +
                             std::string(argb ? "-DGUI_USE_ARGB=1 " : "") + "-o '" + exe + "' '" +
                             dir_ + "/main.c' '" DECODER_SOURCE "'" + sources + " 2>&1";
-      std::string diagnostics = RunCommand(compile);
+      int status = -1;
+      std::string diagnostics = testsupport::RunCommand(compile, &status);
+      ASSERT_EQ(status, 0) << compile << "\n" << diagnostics;
       ASSERT_EQ(diagnostics, "") << compile;
-      std::string decoded = RunCommand("'" + exe + "'");
+      std::string decoded = testsupport::RunCommand("'" + exe + "'", &status);
+      ASSERT_EQ(status, 0) << decoded;
       std::string expected;
       for (const Case &c : cases) expected += Expected(c, argb);
       // Compare per bitmap so that a failure names the format.

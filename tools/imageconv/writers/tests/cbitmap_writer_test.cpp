@@ -196,7 +196,14 @@ TEST_F(CBitmapWriter, RecordAndBannerPerFormat) {
     std::string line = std::string("* NumColors:   ") + c.numColors;
     line.resize(69, ' ');
     EXPECT_NE(text.find(line + "*\r\n"), std::string::npos) << c.format;
-    EXPECT_EQ(Between(text, "  ", "\r\n\r\n").size() > 0, true);
+    // The data array's element type from the format table: words for the plain 16 and
+    // 32-bit layouts, bytes for streams, 24-bit and alpha layouts.
+    const char *element = c.format == 8 || c.format == 11 || c.format == 22 ? "unsigned short"
+                          : c.format == 29 || c.format == 99                ? "unsigned long"
+                                                                            : "unsigned char";
+    EXPECT_NE(text.find(std::string("\r\nstatic GUI_CONST_STORAGE ") + element + " _aclogo[] = {\r\n"),
+              std::string::npos)
+        << c.format;
     EXPECT_EQ(Between(text, "GUI_CONST_STORAGE GUI_BITMAP bmlogo = {\r\n  5, // xSize\r\n  3, // ySize\r\n",
                       "\r\n\r\n/****"),
               std::string("GUI_CONST_STORAGE GUI_BITMAP bmlogo = {\r\n  5, // xSize\r\n  3, // ySize\r\n") +

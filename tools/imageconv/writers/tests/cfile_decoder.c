@@ -3,7 +3,8 @@
  * by BitsPerPixel and drawing method, RLE streams decoded from the stream rules (runs
  * "count, value", literal blocks "0, n, values", a final 0). Knows nothing of the writer.
  *
- * Output per bitmap: a header line "name xSize ySize BytesPerLine BitsPerPixel", then one
+ * Output per bitmap: a header line "name xSize ySize BytesPerLine BitsPerPixel method" (the
+ * method's name without "GUI_BitmapMethods", "-" when there is none), then one
  * line per row with one token per pixel:
  *   palette formats     index:colour   (colour of the palette, "-" without colours)
  *   16-bit words        WWWW
@@ -18,33 +19,36 @@
 
 #include "GUI.h"
 
+/* Id picks the decoding; Name tells the methods apart, so a record naming the wrong one of
+ * two methods that decode alike still shows in the header line. */
 struct GUI_BITMAP_METHODS {
   int Id;
+  const char *Name;
 };
 
-const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE4 = {1};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE8 = {2};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE16 = {3};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEM16 = {4};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE32 = {5};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEAlpha = {6};
-const GUI_BITMAP_METHODS GUI_BitmapMethods565 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM565 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethods555 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM555 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethods444_12 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_12 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethods444_12_1 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_12_1 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethods444_16 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_16 = {10};
-const GUI_BITMAP_METHODS GUI_BitmapMethods24 = {11};
-const GUI_BITMAP_METHODS GUI_BitmapMethods8888 = {12};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM8888I = {12};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsA555 = {13};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsAM555 = {13};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsA565 = {13};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsAM565 = {13};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE4 = {1, "RLE4"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE8 = {2, "RLE8"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE16 = {3, "RLE16"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEM16 = {4, "RLEM16"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE32 = {5, "RLE32"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEAlpha = {6, "RLEAlpha"};
+const GUI_BITMAP_METHODS GUI_BitmapMethods565 = {10, "565"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM565 = {10, "M565"};
+const GUI_BITMAP_METHODS GUI_BitmapMethods555 = {10, "555"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM555 = {10, "M555"};
+const GUI_BITMAP_METHODS GUI_BitmapMethods444_12 = {10, "444_12"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_12 = {10, "M444_12"};
+const GUI_BITMAP_METHODS GUI_BitmapMethods444_12_1 = {10, "444_12_1"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_12_1 = {10, "M444_12_1"};
+const GUI_BITMAP_METHODS GUI_BitmapMethods444_16 = {10, "444_16"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_16 = {10, "M444_16"};
+const GUI_BITMAP_METHODS GUI_BitmapMethods24 = {11, "24"};
+const GUI_BITMAP_METHODS GUI_BitmapMethods8888 = {12, "8888"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM8888I = {12, "M8888I"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsA555 = {13, "A555"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsAM555 = {13, "AM555"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsA565 = {13, "A565"};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsAM565 = {13, "AM565"};
 
 void CFILE_Dump(const char *sName, const GUI_BITMAP *pBm, FILE *f);
 
@@ -95,7 +99,8 @@ void CFILE_Dump(const char *sName, const GUI_BITMAP *pBm, FILE *f) {
   const GUI_BITMAP_METHODS *pM = pBm->pMethods;
   long xSize = pBm->XSize, ySize = pBm->YSize, x, y;
   unsigned long *aValue = (unsigned long *)calloc((size_t)(xSize * ySize), sizeof(unsigned long));
-  fprintf(f, "%s %ld %ld %u %u\n", sName, xSize, ySize, pBm->BytesPerLine, pBm->BitsPerPixel);
+  fprintf(f, "%s %ld %ld %u %u %s\n", sName, xSize, ySize, pBm->BytesPerLine, pBm->BitsPerPixel,
+          pM ? pM->Name : "-");
   if (!aValue) {
     fprintf(f, "error out of memory\n");
     return;

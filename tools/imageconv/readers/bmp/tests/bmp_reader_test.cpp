@@ -10,6 +10,7 @@
 
 #include "image_readers.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ class BmpReader : public ::testing::Test {
     return s;
   }
 };
-
-Bytes ReadAll(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
 
 CVT_BITMAP *Read(const Bytes &b) { return BmpReader_Read(b.data(), b.size()); }
 
@@ -105,10 +101,13 @@ bool ReadPpm(const std::string &path, Ppm &img) {
 
 const std::string kSuite = std::string(TESTDATA_DIR) + "/bmpsuite";
 
+// Rendered once per process into a folder of its own (tests of this file run side by side
+// under ctest -j), removed when the process ends.
 std::string RefDir() {
+  static testsupport::TempDir tmp("bmpsuite_refs");
   static std::string dir;
-  if (dir.empty()) {
-    std::string out = ::testing::TempDir() + "bmpsuite_refs";
+  if (dir.empty() && !tmp.Path().empty()) {
+    std::string out = tmp.Path();
     std::string cmd = "/usr/bin/python3 " SOURCE_DIR
                       "/tools/imageconv/readers/bmp/tests/bmpsuite_refs.py '" +
                       kSuite + "' '" + out + "'";
@@ -124,7 +123,7 @@ const char *const kGood[] = {
     "rgb16bfdef", "rgb24",    "rgb24pal",      "rgb32",    "rgb32bf",   "rgb32bfdef"};
 
 TEST_F(BmpReader, SuiteGoodFilesMatchTheirRenderings) {
-  if (ReadAll(kSuite + "/g/pal1.bmp").empty()) GTEST_SKIP() << "bmpsuite not found in " << kSuite;
+  if (testsupport::ReadBytes(kSuite + "/g/pal1.bmp").empty()) GTEST_SKIP() << "bmpsuite not found in " << kSuite;
   std::string refs = RefDir();
   if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with PIL is needed for the references";
   for (const char *name : kGood) {
@@ -132,7 +131,7 @@ TEST_F(BmpReader, SuiteGoodFilesMatchTheirRenderings) {
     Ppm ref;
     ASSERT_TRUE(ReadPpm(refs + "/" + name + ".ppm", ref));
     g_errors.clear();
-    CVT_BITMAP *p = Read(ReadAll(kSuite + "/g/" + name + ".bmp"));
+    CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/g/" + name + ".bmp"));
     ASSERT_NE(p, nullptr) << Errors();
     EXPECT_TRUE(g_errors.empty()) << Errors();
     ASSERT_EQ(p->xSize, ref.w);
@@ -163,7 +162,7 @@ TEST_F(BmpReader, SuiteGoodFilesMatchTheirRenderings) {
 // Every invalid file is refused with a message, or (where the fault lies in a field the
 // reader does not use) decoded with all indices inside the palette.
 TEST_F(BmpReader, SuiteBadFilesAreRefusedOrContained) {
-  if (ReadAll(kSuite + "/b/badwidth.bmp").empty()) GTEST_SKIP() << "bmpsuite not found";
+  if (testsupport::ReadBytes(kSuite + "/b/badwidth.bmp").empty()) GTEST_SKIP() << "bmpsuite not found";
   struct Case {
     const char *file;
     const char *message;  // nullptr: decodes
@@ -193,7 +192,7 @@ TEST_F(BmpReader, SuiteBadFilesAreRefusedOrContained) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
     g_errors.clear();
-    CVT_BITMAP *p = Read(ReadAll(kSuite + "/b/" + c.file + ".bmp"));
+    CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/b/" + c.file + ".bmp"));
     if (c.message) {
       EXPECT_EQ(p, nullptr);
       ASSERT_EQ(g_errors.size(), 1u) << Errors();
@@ -212,13 +211,13 @@ TEST_F(BmpReader, SuiteBadFilesAreRefusedOrContained) {
     CvtBitmap_Delete(p);
   }
   g_errors.clear();
-  CVT_BITMAP *p = Read(ReadAll(kSuite + "/b/shortfile.bmp"));
+  CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/b/shortfile.bmp"));
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(g_errors.size(), 1u);
   EXPECT_EQ(g_errors[0], "File truncated ... Expected a file length of 1086, Read only 273 bytes.");
   CvtBitmap_Delete(p);
   // The index beyond the 101-entry table gets a black entry of its own.
-  p = Read(ReadAll(kSuite + "/b/pal8badindex.bmp"));
+  p = Read(testsupport::ReadBytes(kSuite + "/b/pal8badindex.bmp"));
   ASSERT_NE(p, nullptr);
   EXPECT_GT(p->NumColors, 101);
   EXPECT_EQ(CvtBitmap_GetPalEntry(p, p->NumColors - 1), 0u);
@@ -228,7 +227,7 @@ TEST_F(BmpReader, SuiteBadFilesAreRefusedOrContained) {
 // Questionable files: those the reader takes must look like one of the suite's acceptable
 // renderings (transparency over white); the others are refused with a message.
 TEST_F(BmpReader, SuiteQuestionableFiles) {
-  if (ReadAll(kSuite + "/q/pal2.bmp").empty()) GTEST_SKIP() << "bmpsuite not found";
+  if (testsupport::ReadBytes(kSuite + "/q/pal2.bmp").empty()) GTEST_SKIP() << "bmpsuite not found";
   std::string refs = RefDir();
   if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with PIL is needed for the references";
   const char *const decoded[] = {
@@ -242,7 +241,7 @@ TEST_F(BmpReader, SuiteQuestionableFiles) {
   for (const char *name : decoded) {
     SCOPED_TRACE(name);
     g_errors.clear();
-    CVT_BITMAP *p = Read(ReadAll(kSuite + "/q/" + name + ".bmp"));
+    CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/q/" + name + ".bmp"));
     ASSERT_NE(p, nullptr) << Errors();
     int best = 1 << 30;
     for (int alt = 0;; ++alt) {
@@ -271,11 +270,11 @@ TEST_F(BmpReader, SuiteQuestionableFiles) {
                                  "rgb24png",    "rgb24rle24", "rgba32abf", "rgba64"};
   for (const char *name : refused) {
     g_errors.clear();
-    EXPECT_EQ(Read(ReadAll(kSuite + "/q/" + name + ".bmp")), nullptr) << name;
+    EXPECT_EQ(Read(testsupport::ReadBytes(kSuite + "/q/" + name + ".bmp")), nullptr) << name;
     EXPECT_EQ(g_errors.size(), 1u) << name;
   }
   // An ICC profile is not applied: the file still loads.
-  CVT_BITMAP *p = Read(ReadAll(kSuite + "/q/rgb24prof2.bmp"));
+  CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/q/rgb24prof2.bmp"));
   EXPECT_NE(p, nullptr);
   CvtBitmap_Delete(p);
 }
@@ -752,7 +751,7 @@ TEST_F(BmpReader, DamagedFilesNeverCrash) {
   std::vector<Bytes> seeds;
   for (const char *name :
        {"pal1", "pal4rle", "pal8rle", "pal8os2", "pal8v5", "rgb16bfdef", "rgb24", "rgb32bf"})
-    seeds.push_back(ReadAll(kSuite + "/g/" + name + ".bmp"));
+    seeds.push_back(testsupport::ReadBytes(kSuite + "/g/" + name + ".bmp"));
   if (seeds[0].empty()) GTEST_SKIP() << "bmpsuite not found";
   uint32_t rng = 0xC0FFEE;
   auto next = [&] {

@@ -13,6 +13,7 @@
 #include "gif_reader.h"
 #include "image_readers.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ using Bytes = std::vector<uint8_t>;
 
 std::vector<std::string> g_errors;
 void CaptureError(const char *text) { g_errors.push_back(text); }
-
-Bytes ReadFile(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 /*---- A small GIF writer ----*/
 
@@ -489,8 +485,8 @@ TEST_F(GifTest, CorpusMatchesReferences) {
   // gif2rgb's raw RGB of single-image files (transparent pixels carry their table colour).
   for (const char *name : {"gifgrid", "porsche", "solid2", "treescap", "treescap-interlaced", "x-trans"}) {
     SCOPED_TRACE(name);
-    Bytes gif = ReadFile(root + "giflib/pic/" + name + ".gif");
-    Bytes rgb = ReadFile(root + "giflib/tests/" + name + ".rgb");
+    Bytes gif = testsupport::ReadBytes(root + "giflib/pic/" + name + ".gif");
+    Bytes rgb = testsupport::ReadBytes(root + "giflib/tests/" + name + ".rgb");
     CVT_BITMAP *p = GifReader_Read(gif.data(), gif.size());
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(rgb.size(), size_t(p->xSize) * size_t(p->ySize) * 3);
@@ -510,7 +506,7 @@ TEST_F(GifTest, CorpusMatchesReferences) {
                    {"wuffs/muybridge.gif", "wuffs/muybridge-frame-000.indexes"}};
   for (const IndexRef &r : indexRefs) {
     SCOPED_TRACE(r.gif);
-    Bytes gif = ReadFile(root + r.gif), idx = ReadFile(root + r.indexes);
+    Bytes gif = testsupport::ReadBytes(root + r.gif), idx = testsupport::ReadBytes(root + r.indexes);
     CVT_BITMAP *p = GifReader_Read(gif.data(), gif.size());
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(idx.size(), size_t(p->xSize) * size_t(p->ySize));
@@ -522,7 +518,7 @@ TEST_F(GifTest, CorpusMatchesReferences) {
 
   // A PNG twin decoded through libpng.
   {
-    Bytes gif = ReadFile(root + "wuffs/pjw-thumbnail.gif"), png = ReadFile(root + "wuffs/pjw-thumbnail.png");
+    Bytes gif = testsupport::ReadBytes(root + "wuffs/pjw-thumbnail.gif"), png = testsupport::ReadBytes(root + "wuffs/pjw-thumbnail.png");
     CVT_BITMAP *p = GifReader_Read(gif.data(), gif.size());
     CVT_BITMAP *q = PngReader_Read(png.data(), png.size());
     ASSERT_NE(p, nullptr);
@@ -534,7 +530,7 @@ TEST_F(GifTest, CorpusMatchesReferences) {
 
   // Interlaced and plain twins.
   {
-    Bytes a = ReadFile(root + "wuffs/hippopotamus.interlaced.gif"), b = ReadFile(root + "wuffs/hippopotamus.regular.gif");
+    Bytes a = testsupport::ReadBytes(root + "wuffs/hippopotamus.interlaced.gif"), b = testsupport::ReadBytes(root + "wuffs/hippopotamus.regular.gif");
     CVT_BITMAP *p = GifReader_Read(a.data(), a.size());
     CVT_BITMAP *q = GifReader_Read(b.data(), b.size());
     ASSERT_NE(p, nullptr);
@@ -549,7 +545,7 @@ TEST_F(GifTest, CorpusMatchesReferences) {
   int counted = 0;
   for (const IndexEntry &e : index) {
     SCOPED_TRACE(e.path);
-    Bytes data = ReadFile(root + e.path);
+    Bytes data = testsupport::ReadBytes(root + e.path);
     if (data.empty()) continue;
     CVT_BITMAP *p = GifReader_Read(data.data(), data.size());
     bool valid = e.result.rfind("OK", 0) == 0;

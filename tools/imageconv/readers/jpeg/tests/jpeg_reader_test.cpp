@@ -13,6 +13,7 @@
 #include "image_readers.h"
 #include "jpeg/jpeg_reader.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ using Bytes = std::vector<uint8_t>;
 
 std::string g_lastError;
 void CaptureError(const char *text) { g_lastError = text; }
-
-Bytes ReadFile(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const std::string &path, const Bytes &data) {
   std::ofstream f(path, std::ios::binary);
@@ -233,7 +229,7 @@ TEST_F(JpegTest, CorpusMatchesReferenceDecoder) {
     ASSERT_GE(f.size(), 4u) << line;
     const std::string path = root + f[0];
     SCOPED_TRACE(f[0] + "  [" + f[2] + "]  djpeg: " + f[3]);
-    Bytes data = ReadFile(path);
+    Bytes data = testsupport::ReadBytes(path);
     if (data.empty()) continue;  // listed in the index but not shipped with the corpus
     Rgb ours = Decode(data);
     bool ok = f[3] == "OK";
@@ -289,7 +285,7 @@ TEST_F(JpegTest, GeneratedImagesMatchReferenceDecoder) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.options) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
     std::string path = Cjpeg(c.options, c.w, c.h, "g" + std::to_string(n++) + ".jpg");
-    Rgb ours = Decode(ReadFile(path));
+    Rgb ours = Decode(testsupport::ReadBytes(path));
     Rgb ref = Djpeg(path);
     ASSERT_EQ(ours.w, c.w);
     ASSERT_EQ(ours.h, c.h);
@@ -339,7 +335,7 @@ TEST_F(JpegTest, AnySamplingTheReferenceDecoderAccepts) {
     ASSERT_EQ(std::system(("jpegtran -progressive -outfile '" + prog + "' '" + base + "'").c_str()),
               0);
     for (const std::string &path : {base, prog}) {
-      Rgb ours = Decode(ReadFile(path));
+      Rgb ours = Decode(testsupport::ReadBytes(path));
       Rgb ref = Djpeg(path);
       ASSERT_EQ(ours.w, c.w) << CvtReport_GetReason();
       ASSERT_EQ(ours.h, c.h);
@@ -354,10 +350,10 @@ TEST_F(JpegTest, FilesWithoutHuffmanTablesUseTheStandardOnes) {
   const std::string mjpeg = std::string(TESTDATA_DIR) + "/jpeg/jpeg-decoder/reftest/mjpeg.jpg";
   std::vector<std::string> paths = {Cjpeg("-sample 2x1 -restart 1", 45, 30, "std.jpg"),
                                     Cjpeg("-grayscale", 20, 20, "stdgrey.jpg")};
-  if (!ReadFile(mjpeg).empty()) paths.push_back(mjpeg);
+  if (!testsupport::ReadBytes(mjpeg).empty()) paths.push_back(mjpeg);
   for (const std::string &path : paths) {
     SCOPED_TRACE(path);
-    Bytes b = ReadFile(path);
+    Bytes b = testsupport::ReadBytes(path);
     // cjpeg without -optimize writes exactly the standard tables: dropping them changes nothing.
     for (size_t p; (p = FindMarker(b, 0xC4)) != std::string::npos;) {
       b.erase(b.begin() + long(p), b.begin() + long(p + 2 + ((b[p + 2] << 8) | b[p + 3])));
@@ -380,7 +376,7 @@ TEST_F(JpegTest, AdobeColourSpacesMatchReferenceDecoder) {
   const std::string root = std::string(TESTDATA_DIR) + "/jpeg/jpeg-decoder/reftest/mozilla/";
   std::vector<std::pair<std::string, Bytes>> files;
   for (const char *name : {"jpg-cmyk-1.jpg", "jpg-cmyk-2.jpg"}) {
-    Bytes b = ReadFile(root + name);
+    Bytes b = testsupport::ReadBytes(root + name);
     if (b.empty()) continue;
     files.push_back({name, b});
     const size_t app14 = FindMarker(b, 0xEE);
@@ -391,7 +387,7 @@ TEST_F(JpegTest, AdobeColourSpacesMatchReferenceDecoder) {
       files.push_back({std::string(name) + " transform " + std::to_string(t), relabelled});
     }
   }
-  Bytes ycc = ReadFile(Cjpeg("-sample 2x2", 33, 17, "ycc.jpg"));
+  Bytes ycc = testsupport::ReadBytes(Cjpeg("-sample 2x2", 33, 17, "ycc.jpg"));
   Bytes adobe = {0xFF, 0xEE, 0, 14, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 7};
   const size_t jfif = FindMarker(ycc, 0xE0);
   ASSERT_NE(jfif, std::string::npos);
@@ -426,12 +422,12 @@ TEST_F(JpegTest, ThreadsGiveTheSameResultAsOne) {
   for (const char *options :
        {"-sample 2x2 -quality 90", "-sample 2x2 -restart 1", "-sample 2x1 -restart 5B",
         "-sample 4x1", "-grayscale", "-sample 1x1 -progressive"}) {
-    files.push_back(ReadFile(Cjpeg(options, 331, 250, "t.jpg")));
+    files.push_back(testsupport::ReadBytes(Cjpeg(options, 331, 250, "t.jpg")));
   }
   std::string base = Cjpeg("-sample 2x2 -quality 95", 400, 300, "tb.jpg"), prog = Tmp("tp.jpg");
   ASSERT_EQ(std::system(("jpegtran -progressive -outfile '" + prog + "' '" + base + "'").c_str()),
             0);
-  files.push_back(ReadFile(prog));
+  files.push_back(testsupport::ReadBytes(prog));
   // Scan scripts: sequential with one scan per component, and progressive by spectral
   // selection only, with restarts, where scans of different components run side by side.
   const char *scripts[] = {"0;\n1;\n2;\n",
@@ -445,15 +441,15 @@ TEST_F(JpegTest, ThreadsGiveTheSameResultAsOne) {
                            out + "' '" + withRestarts + "'")
                               .c_str()),
               0);
-    Rgb ours = Decode(ReadFile(out)), ref = Djpeg(out);
+    Rgb ours = Decode(testsupport::ReadBytes(out)), ref = Djpeg(out);
     EXPECT_TRUE(ours == ref) << FirstDifference(ours, ref) << " " << script;
-    files.push_back(ReadFile(out));
+    files.push_back(testsupport::ReadBytes(out));
   }
   const std::string root = std::string(TESTDATA_DIR) + "/jpeg/";
   for (const char *name :
        {"zune-image/non_interleaved_440_64x64.jpg", "zune-image/weird_sampling_2.jpeg",
         "jpeg-decoder/reftest/non-interleaved-mcu.jpg"}) {
-    Bytes b = ReadFile(root + name);
+    Bytes b = testsupport::ReadBytes(root + name);
     if (!b.empty()) files.push_back(b);
   }
   // Progressive and multi-scan files with restart markers, whose scans are decoded in parts;
@@ -467,9 +463,9 @@ TEST_F(JpegTest, ThreadsGiveTheSameResultAsOne) {
                             .c_str()),
             0);
   for (const std::string &path : {progRst, seqRst}) {
-    Rgb ours = Decode(ReadFile(path)), ref = Djpeg(path);
+    Rgb ours = Decode(testsupport::ReadBytes(path)), ref = Djpeg(path);
     EXPECT_TRUE(ours == ref) << FirstDifference(ours, ref) << " " << path;
-    const Bytes good = ReadFile(path);
+    const Bytes good = testsupport::ReadBytes(path);
     files.push_back(good);
     const size_t rst = FindMarker(good, 0xD3, FindMarker(good, 0xDA));
     ASSERT_NE(rst, std::string::npos);
@@ -486,7 +482,7 @@ TEST_F(JpegTest, ThreadsGiveTheSameResultAsOne) {
   }
   // Damage in the middle of a progressive file's scans, where several scans fail at once.
   for (size_t step : {size_t(97), size_t(1013)}) {
-    Bytes damaged = ReadFile(prog);
+    Bytes damaged = testsupport::ReadBytes(prog);
     for (size_t i = damaged.size() / 4; i + 4 < damaged.size(); i += step) {
       if (damaged[i] != 0xFF && damaged[i + 1] != 0xFF) damaged[i] ^= 0x5A;
     }
@@ -514,7 +510,7 @@ TEST_F(JpegTest, ProgressiveEqualsBaselineTwin) {
        {"wuffs/peacock.s1x1-444.jpeg", "wuffs/peacock.s2x1-422.jpeg", "wuffs/peacock.s2x2-420.jpeg",
         "wuffs/peacock.grayscale.jpeg", "libjpeg-turbo/testorig.jpg",
         "zune-image/non_interleaved_440_64x64.jpg"}) {
-    if (!ReadFile(root + name).empty()) sources.push_back(root + name);
+    if (!testsupport::ReadBytes(root + name).empty()) sources.push_back(root + name);
   }
   sources.push_back(Cjpeg("-sample 1x2 -quality 90", 61, 47, "twin440.jpg"));
   for (const std::string &src : sources) {
@@ -522,8 +518,8 @@ TEST_F(JpegTest, ProgressiveEqualsBaselineTwin) {
     std::string prog = Tmp("prog.jpg");
     ASSERT_EQ(std::system(("jpegtran -progressive -outfile '" + prog + "' '" + src + "'").c_str()),
               0);
-    Rgb base = Decode(ReadFile(src));
-    Rgb twin = Decode(ReadFile(prog));
+    Rgb base = Decode(testsupport::ReadBytes(src));
+    Rgb twin = Decode(testsupport::ReadBytes(prog));
     ASSERT_GT(base.w, 0);
     EXPECT_TRUE(base == twin) << FirstDifference(base, twin);
   }
@@ -533,8 +529,8 @@ TEST_F(JpegTest, ProgressiveEqualsBaselineTwin) {
 // accepted where the image is still unambiguous.
 TEST_F(JpegTest, AcceptsHarmlessSegments) {
   REQUIRE_TOOLS();
-  const Bytes grey = ReadFile(Cjpeg("-grayscale", 20, 12, "grey.jpg"));
-  const Bytes prog = ReadFile(Cjpeg("-progressive -sample 2x2", 40, 24, "prog.jpg"));
+  const Bytes grey = testsupport::ReadBytes(Cjpeg("-grayscale", 20, 12, "grey.jpg"));
+  const Bytes prog = testsupport::ReadBytes(Cjpeg("-progressive -sample 2x2", 40, 24, "prog.jpg"));
   const Rgb greyRef = Decode(grey), progRef = Decode(prog);
   ASSERT_GT(greyRef.w, 0);
   ASSERT_GT(progRef.w, 0);
@@ -551,7 +547,7 @@ TEST_F(JpegTest, AcceptsHarmlessSegments) {
 // Every refusal records why; the loader shows it after "Error opening file.".
 TEST_F(JpegTest, RefusesDamagedAndUnsupportedFilesWithAReason) {
   REQUIRE_TOOLS();
-  const Bytes good = ReadFile(Cjpeg("-sample 2x2 -restart 1", 64, 40, "rst.jpg"));
+  const Bytes good = testsupport::ReadBytes(Cjpeg("-sample 2x2 -restart 1", 64, 40, "rst.jpg"));
   ASSERT_GT(Decode(good).w, 0);
   size_t sos = FindMarker(good, 0xDA);
   size_t rst = FindMarker(good, 0xD0, sos);
@@ -591,7 +587,7 @@ TEST_F(JpegTest, RefusesDamagedAndUnsupportedFilesWithAReason) {
   Bytes badSampling = good;
   badSampling.at(sof + 11) = 0x50;
   // Luminance 3x1 with chroma 2x1: the reference decoder refuses such fractions too.
-  Bytes fraction = ReadFile(Cjpeg("-sample 2x1,2x1,1x1", 24, 16, "frac.jpg"));
+  Bytes fraction = testsupport::ReadBytes(Cjpeg("-sample 2x1,2x1,1x1", 24, 16, "frac.jpg"));
   const size_t fracSof = FindMarker(fraction, 0xC0);
   ASSERT_LT(fracSof, fraction.size() - 12);
   fraction.at(fracSof + 11) = 0x31;
@@ -635,7 +631,7 @@ TEST_F(JpegTest, RefusesDamagedAndUnsupportedFilesWithAReason) {
 
 TEST_F(JpegTest, HugeFrameIsRefusedWithAMessage) {
   REQUIRE_TOOLS();
-  Bytes b = ReadFile(Cjpeg("-grayscale", 16, 16, "small.jpg"));
+  Bytes b = testsupport::ReadBytes(Cjpeg("-grayscale", 16, 16, "small.jpg"));
   const size_t sof = FindMarker(b, 0xC0);
   ASSERT_LT(sof, b.size() - 9);
   for (auto [w, h] : {std::pair<int, int>{20000, 16}, {16, 20000}, {16000, 16000}}) {

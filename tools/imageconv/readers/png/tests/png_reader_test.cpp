@@ -13,6 +13,7 @@
 
 #include "image_readers.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ using Bytes = std::vector<uint8_t>;
 
 std::vector<std::string> g_errors;
 void CaptureError(const char *text) { g_errors.push_back(text); }
-
-Bytes ReadFile(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 const char *kPython = "/usr/bin/python3";
 
@@ -96,7 +92,8 @@ struct Reference {
 };
 
 std::vector<Reference> LoadReferences(const std::string &dir) {
-  std::string script = testing::TempDir() + "/png_oracle.py";
+  testsupport::TempDir tmp("png_oracle");
+  std::string script = tmp.File("png_oracle.py");
   std::ofstream(script) << kOracle;
   std::vector<Reference> refs;
   FILE *p = popen((std::string(kPython) + " '" + script + "' '" + dir + "'").c_str(), "r");
@@ -134,7 +131,7 @@ int Gamma(int v, double fileGamma) {
 
 TEST(PngReader, PngSuiteMatchesIndependentDecoder) {
   const std::string dir = std::string(TESTDATA_DIR) + "/pngsuite";
-  if (ReadFile(dir + "/basn0g01.png").empty()) GTEST_SKIP() << "PngSuite not found under " << TESTDATA_DIR;
+  if (testsupport::ReadBytes(dir + "/basn0g01.png").empty()) GTEST_SKIP() << "PngSuite not found under " << TESTDATA_DIR;
   if (std::system((std::string(kPython) + " -c 'import PIL' 2>/dev/null").c_str()) != 0) {
     GTEST_SKIP() << "python3-pil is needed for the reference decodes";
   }
@@ -143,7 +140,7 @@ TEST(PngReader, PngSuiteMatchesIndependentDecoder) {
   CvtReport_SetErrorHook(CaptureError);
   for (const Reference &r : refs) {
     SCOPED_TRACE(r.name);
-    Bytes data = ReadFile(dir + "/" + r.name);
+    Bytes data = testsupport::ReadBytes(dir + "/" + r.name);
     g_errors.clear();
     CVT_BITMAP *p = PngReader_Read(data.data(), data.size());
     ASSERT_NE(p, nullptr) << (g_errors.empty() ? "" : g_errors[0]);
@@ -205,12 +202,12 @@ TEST(PngReader, InvalidPngSuiteFilesFailThroughLibpngMessages) {
   const char *names[] = {"xs1n0g01", "xs2n0g01", "xs4n0g01", "xs7n0g01", "xcrn0g04",
                          "xlfn0g04", "xhdn0g08", "xc1n0g08", "xc9n2c08", "xd0n2c08",
                          "xd3n2c08", "xd9n2c08", "xdtn0g01", "xcsn0g01"};
-  if (ReadFile(dir + "xc1n0g08.png").empty()) GTEST_SKIP() << "PngSuite not found";
+  if (testsupport::ReadBytes(dir + "xc1n0g08.png").empty()) GTEST_SKIP() << "PngSuite not found";
   const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   CvtReport_SetErrorHook(CaptureError);
   for (const char *name : names) {
     SCOPED_TRACE(name);
-    Bytes data = ReadFile(dir + name + ".png");
+    Bytes data = testsupport::ReadBytes(dir + name + ".png");
     ASSERT_FALSE(data.empty());
     g_errors.clear();
     EXPECT_EQ(PngReader_Read(data.data(), data.size()), nullptr);
