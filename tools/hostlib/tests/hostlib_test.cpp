@@ -235,15 +235,15 @@ TEST(ReadFile, RefusesFilesOverTheLimitAndMissingFiles) {
 // an error only on some systems. Both are refused by their type, before a byte is read.
 TEST(ReadFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
   TempDir dir;
-  std::string fifo = dir.path() + "/pipe";
+  std::string fifo = dir.Path() + "/pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
     hostlib::ReadStatus status;
   } cases[] = {{fifo, hostlib::ReadStatus::kNotRegular},
-               {dir.path(), hostlib::ReadStatus::kNotRegular},
-               {dir.path() + "/missing", hostlib::ReadStatus::kNotFound},
-               {dir.path() + "/missing/x", hostlib::ReadStatus::kNotFound}};
+               {dir.Path(), hostlib::ReadStatus::kNotRegular},
+               {dir.Path() + "/missing", hostlib::ReadStatus::kNotFound},
+               {dir.Path() + "/missing/x", hostlib::ReadStatus::kNotFound}};
   for (const Case &c : cases) {
     std::vector<uint8_t> bytes{1, 2};
     std::string e;
