@@ -200,6 +200,13 @@ void BestColorsOfPaletteImage(const CVT_BITMAP *p, GifColors &g) {
   // previous increment of the same counter.
   std::vector<uint64_t> count(256, 0);
   std::vector<uint32_t> part(4 * 256);
+  auto flush = [&] {
+    for (int i = 0; i < 1024; ++i) {
+      count[size_t(i & 255)] += part[size_t(i)];
+      part[size_t(i)] = 0;
+    }
+  };
+  uint64_t pending = 0;
   for (int y = 0; y < p->ySize; ++y) {
     const uint8_t *s = CvtBitmap_GetRow(p, y);
     int x = 0;
@@ -210,12 +217,14 @@ void BestColorsOfPaletteImage(const CVT_BITMAP *p, GifColors &g) {
       ++part[768 + s[x + 3]];
     }
     for (; x < p->xSize; ++x) ++part[s[x]];
-    // Flushed per row so that the 32-bit counters cannot overflow.
-    for (int i = 0; i < 1024; ++i) {
-      count[size_t(i & 255)] += part[size_t(i)];
-      part[size_t(i)] = 0;
+    // Flushed before any 32-bit counter could overflow.
+    pending += uint64_t(p->xSize);
+    if (pending >= 0xFFFF0000u) {
+      flush();
+      pending = 0;
     }
   }
+  flush();
   const bool trans = p->HasTrans && count[0] > 0;
   struct Entry {
     CVT_COLOR color;
@@ -293,6 +302,9 @@ void WriteGif(hostlib::TextOut &out, const CVT_BITMAP *p, const GifColors &g, co
   Put16(s, unsigned(p->xSize));
   Put16(s, unsigned(p->ySize));
   s.push_back(0);
+  // Room for about the worst case (12-bit codes, sub-block counts) up front: no copies
+  // while the data grows, and pages never written are never touched.
+  s.reserve(s.size() + size_t(p->xSize) * size_t(p->ySize) * 3 / 2 * 256 / 255 + 64);
   // Rows go to the encoder straight from the image: no contiguous copy of the pixels.
   auto enc = std::make_unique<LzwEncoder>(bits < 2 ? 2 : bits, s);
   for (int y = 0; y < p->ySize; ++y) enc->FeedMapped(CvtBitmap_GetRow(p, y), size_t(p->xSize), map);
