@@ -163,7 +163,7 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
       ShowErrorCode(CVT_ERR_FORMAT_MISMATCH);
       return 1;
     }
-  } else if (opt.FileType == SAVE_TYPE_GIF) {
+  } else if (opt.FileType == SAVE_TYPE_GIF && !current->NumColors) {
     holder.reset(GifWriter_Prepare(current));
     if (!holder) {
       ShowError("Not enough memory to convert the image.");
@@ -175,6 +175,10 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
   o.UseARGB = Pixmold_Settings().UseARGB;
   o.BigEndian = Pixmold_Settings().BigEndianMode;
   if (Pixmold_WriteFile(fileName, [&](hostlib::TextOut &out) {
+        // A palette image is mapped to its best palette while it is coded, not copied.
+        if (opt.FileType == SAVE_TYPE_GIF && image == current) {
+          return GifFile_WriteBestPalette(out, image) == 0;
+        }
         return WriteImage(out, image, o, fileName);
       })) {
     return 1;

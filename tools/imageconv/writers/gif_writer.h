@@ -19,8 +19,12 @@ CVT_BITMAP *GifWriter_Prepare(const CVT_BITMAP *pBitmap);
 // written) for a true-colour image or one wider or higher than 65535.
 int GifFile_Write(hostlib::TextOut &out, const CVT_BITMAP *pPalImage);
 
+// GifFile_Write(out, GifWriter_Prepare(pPalImage)) for a palette image, byte for byte,
+// without the prepared copy: the pixels are mapped to the best palette as they are coded.
+// Returns 1 (nothing written) for a true-colour image or one wider or higher than 65535.
+int GifFile_WriteBestPalette(hostlib::TextOut &out, const CVT_BITMAP *pPalImage);
+
 // The LZW code stream of `pixels` (values below 1 << MinCodeSize) for a GIF image with
 // the given minimum code size (2..8), in sub-blocks of at most 255 bytes, ending with the
 // empty block. Appends to `out`.
-void GifLzw_Encode(const uint8_t *pixels, size_t count, int MinCodeSize,
-                   std::vector<uint8_t> &out);
+void GifLzw_Encode(const uint8_t *pixels, size_t count, int MinCodeSize, std::vector<uint8_t> &out);

@@ -468,6 +468,26 @@ TEST(GifFile, PaletteImagesGetTheBestPaletteOfTheirColours) {
   }
 }
 
+TEST(GifFile, DirectWriteOfPaletteImagesMatchesThePreparedCopy) {
+  // Mapping indices while coding must give the bytes of coding the prepared copy: same
+  // table, same transparency, same code stream (300 x 40 noise needs clear codes).
+  for (int n : {1, 2, 7, 200, 256}) {
+    for (int trans : {0, 1}) {
+      SCOPED_TRACE(std::to_string(n) + " colours, HasTrans " + std::to_string(trans));
+      BitmapPtr p = PaletteImage(300, 40, n, uint32_t(n * 2 + trans));
+      if (n > 2) CvtBitmap_SetPalEntry(p.get(), 1, CvtBitmap_GetPalEntry(p.get(), 2));
+      p->HasTrans = trans;
+      hostlib::TextOut direct;
+      ASSERT_EQ(GifFile_WriteBestPalette(direct, p.get()), 0);
+      EXPECT_TRUE(direct.String() == Gif(p.get()));
+    }
+  }
+  BitmapPtr tc(CvtBitmap_Create(4, 4, 0));
+  hostlib::TextOut out;
+  EXPECT_EQ(GifFile_WriteBestPalette(out, tc.get()), 1);
+  EXPECT_TRUE(out.String().empty());
+}
+
 // The reader's own LZW decoder, a separate module from the encoder.
 }  // namespace
 long GIF__DecodeLzw(const uint8_t *pData, size_t NumBytes, size_t Pos, int MinCodeSize,
