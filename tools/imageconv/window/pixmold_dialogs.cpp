@@ -142,7 +142,7 @@ void PixmoldOptionsDialog::paintEvent(QPaintEvent *event) {
   p.fillRect(QRect(b.right() + 8, b.top(), b.height(), b.height()), FromColorWord(bkColor_));
 }
 
-/*---- Format specification ----*/
+/*---- Format dialog ----*/
 
 PixmoldFormatDialog::PixmoldFormatDialog(QWidget *parent, const CVT_BITMAP *image, int fileType)
     : QDialog(parent), codes_(CBitmap_ListFormats(image, fileType)) {

@@ -59,7 +59,7 @@ class PixmoldOptionsDialog : public QDialog {
   QPushButton *chooseColor_, *applyButton_, *ok_, *cancel_;
 };
 
-// "Format specification": the formats the image can be written in, "&Without palette".
+// The format dialog: the formats the image can be written in, and "&Without palette".
 class PixmoldFormatDialog : public QDialog {
  public:
   PixmoldFormatDialog(QWidget *parent, const CVT_BITMAP *image, int fileType);
