@@ -64,6 +64,10 @@ inline bool WriteFile(const std::string &path, const std::string &bytes) {
   return bool(f.flush());
 }
 
+inline bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
+  return WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
 // Runs cmd through the shell and returns what it wrote on stdout (add 2>&1 for stderr).
 // *pStatus receives the exit code, or -1 when the command could not run or was killed.
 inline std::string RunCommand(const std::string &cmd, int *pStatus = nullptr) {

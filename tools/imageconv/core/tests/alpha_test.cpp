@@ -13,8 +13,6 @@
 
 namespace {
 
-std::vector<std::string> g_errors;
-
 TEST(OutputTrueColor, HasTransIndexZeroBecomesTransparent) {
   CVT_BITMAP *p = CvtBitmap_Create(3, 1, 3);
   CvtBitmap_SetPalEntry(p, 0, 0x00FFFFFF);  // as best palette + transparency leaves it
@@ -114,13 +112,12 @@ TEST(AlphaMask, GreyRampBecomesTransparencyAndSizesMustMatch) {
     EXPECT_EQ(CvtBitmap_GetPixel(q, x, 0), uint32_t(x) << 24);
     EXPECT_EQ(CvtBitmap_GetPixel(q, x, 1), 85u << 24 | 0x0000FF);
   }
-  g_errors.clear();
-  CvtReport_SetErrorHook([](const char *t) { g_errors.push_back(t); });
+  testutil::Messages m;
   CVT_BITMAP *small = CvtBitmap_Create(255, 2, 0);
   EXPECT_EQ(CvtAlpha_ApplyMask(img, small), nullptr);
   EXPECT_EQ(CvtAlpha_Create(img, small), nullptr);
-  EXPECT_EQ(g_errors, std::vector<std::string>(2, "The images are not of the same size."));
-  CvtReport_SetErrorHook(nullptr);
+  EXPECT_EQ(m.errors, std::vector<std::string>(2, "The images are not of the same size."));
+  EXPECT_EQ(m.codes, std::vector<int>(2, CVT_ERR_SIZE_MISMATCH));
   CvtBitmap_Delete(small);
   CvtBitmap_Delete(q);
   CvtBitmap_Delete(mask);

@@ -123,7 +123,7 @@ TEST(BestPalette, ThreeColoursMostFrequentFirst) {
   EXPECT_EQ(CvtBitmap_GetPalEntry(q, 2), 0x0000FFu);
   const uint32_t idx[] = {2, 0, 0, 0, 1, 1};
   for (int x = 0; x < 6; ++x) EXPECT_EQ(CvtBitmap_GetPixel(q, x, 0), idx[x]);
-  EXPECT_EQ(m.Status().front(), "Calculating info of image, row 1/1");
+  EXPECT_EQ(m.status.front(), "Calculating info of image, row 1/1");
   CvtBitmap_Delete(q);
   // Equal counts keep the tree's order (interleaved bits: green 0x00FF00 before red 0x0000FF).
   p = testutil::TrueColor({{0x0000FF, 0x00FF00}});
@@ -331,16 +331,16 @@ TEST(PaletteFile, Messages) {
     SCOPED_TRACE(c.what);
     Messages m;
     EXPECT_EQ(CvtPalette_Load(WriteFile("pal.GUIPal", c.bytes).c_str(), &pal), 1);
-    ASSERT_EQ(m.Errors().size(), 1u);
-    EXPECT_EQ(m.Errors()[0], c.message);
+    ASSERT_EQ(m.errors.size(), 1u);
+    EXPECT_EQ(m.errors[0], c.message);
     EXPECT_EQ(pal.NumEntries, 2);
     EXPECT_EQ(pal.aColor[1], 0x222222u);
   }
   Messages m;
   EXPECT_EQ(CvtPalette_Load(PaletteDir().File("missing.GUIPal").c_str(), &pal), 1);
-  EXPECT_EQ(m.Errors().back(), "Invalid file handle");
+  EXPECT_EQ(m.errors.back(), "Invalid file handle");
   EXPECT_EQ(CvtPalette_Load(PaletteDir().Path().c_str(), &pal), 1);  // a folder
-  EXPECT_EQ(m.Errors().back(), "Could not get file information");
+  EXPECT_EQ(m.errors.back(), "Could not get file information");
   // An empty file is accepted and changes nothing.
   EXPECT_EQ(CvtPalette_Load(WriteFile("empty.GUIPal", "").c_str(), &pal), 0);
   EXPECT_EQ(pal.NumEntries, 2);
@@ -351,7 +351,7 @@ TEST(PaletteFile, Messages) {
   EXPECT_EQ(CvtPalette_Load(WriteFile("good.GUIPal", good).c_str(), &pal), 0);
   EXPECT_EQ(pal.NumEntries, 3);
   EXPECT_EQ(pal.aColor[1], 0xFF00FF00u);
-  EXPECT_EQ(m.Errors().size(), 2u);
+  EXPECT_EQ(m.errors.size(), 2u);
 }
 
 TEST(PaletteFile, CustomPaletteMapping) {

@@ -70,9 +70,9 @@ TEST(Convert, PaletteFormatsFromTrueColour) {
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(CvtBitmap_GetPixel(q, x, y), expect[y][x]);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(CvtBitmap_GetPalEntry(q, i), uint32_t(i) * 0x555555u);
-  EXPECT_EQ(m.Status().front(), "Converting image, line 1/2");
-  EXPECT_EQ(m.Status()[1], "Converting image, line 2/2");
-  EXPECT_EQ(m.Status().back(), "Conversion done");
+  EXPECT_EQ(m.status.front(), "Converting image, line 1/2");
+  EXPECT_EQ(m.status[1], "Converting image, line 2/2");
+  EXPECT_EQ(m.status.back(), "Conversion done");
   CvtBitmap_Delete(q);
 }
 
@@ -127,10 +127,10 @@ TEST(Convert, MissingSourceReportsAndLeavesNothing) {
   EXPECT_EQ(CvtBitmap_Convert(nullptr, ColorConv_Find("BW")), nullptr);
   EXPECT_EQ(CvtBitmap_MapToPalette(nullptr, nullptr, 2, 1), nullptr);
   EXPECT_EQ(CvtBitmap_CountColors(nullptr), 0);
-  ASSERT_EQ(m.Errors().size(), 3u);
-  EXPECT_EQ(m.Errors()[0], "Internal error : No source bitmap. (hBitmap == 0)");
-  EXPECT_EQ(m.Errors()[1], "Internal error : pBitmapOrg == NULL");
-  EXPECT_EQ(m.Errors()[2], "Internal error : pBitmapOrg == NULL");
+  ASSERT_EQ(m.errors.size(), 3u);
+  EXPECT_EQ(m.errors[0], "Internal error : No source bitmap. (hBitmap == 0)");
+  EXPECT_EQ(m.errors[1], "Internal error : pBitmapOrg == NULL");
+  EXPECT_EQ(m.errors[2], "Internal error : pBitmapOrg == NULL");
 }
 
 TEST(Nearest, PlainScanRules) {
@@ -196,7 +196,7 @@ TEST(MapToPalette, MatchesNearestAndKeepsSourceWhenAsked) {
     CvtBitmap_Delete(q);
     CvtBitmap_Delete(src);  // consume = 0 left it alive
   }
-  EXPECT_EQ(m.Status().back(), "Conversion done");
+  EXPECT_EQ(m.status.back(), "Conversion done");
 }
 
 TEST(CountColors, DistinctColoursIgnoringTransparency) {
@@ -212,14 +212,14 @@ TEST(CountColors, DistinctColoursIgnoringTransparency) {
   CVT_BITMAP *p = testutil::TrueColor(rows);
   EXPECT_EQ(CvtBitmap_CountColors(p), int(distinct.size()));
   EXPECT_EQ(p->NumUsedColors, int(distinct.size()));
-  EXPECT_EQ(m.Status().front(), "Calculating info of image, row 1/50");
-  EXPECT_EQ(m.Status().back(), "Image calculation done");
+  EXPECT_EQ(m.status.front(), "Calculating info of image, row 1/50");
+  EXPECT_EQ(m.status.back(), "Image calculation done");
   // Cached: a changed pixel is not seen until the cache is cleared.
   CvtBitmap_SetPixel(p, 0, 0, 0x123456);
-  m.Status().clear();
+  m.status.clear();
   EXPECT_EQ(CvtBitmap_CountColors(p), int(distinct.size()));
-  ASSERT_EQ(m.Status().size(), 1u);
-  EXPECT_EQ(m.Status()[0], "Image calculation done");
+  ASSERT_EQ(m.status.size(), 1u);
+  EXPECT_EQ(m.status[0], "Image calculation done");
   CvtBitmap_Delete(p);
   // Palette images count through the palette: equal entries are one colour.
   p = CvtBitmap_Create(4, 1, 4);

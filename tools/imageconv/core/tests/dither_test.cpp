@@ -89,8 +89,8 @@ TEST(Dither, EveryMenuFormat) {
 TEST(Dither, MissingSource) {
   testutil::Messages m;
   EXPECT_EQ(CvtBitmap_Dither(nullptr, Conv("BW")), nullptr);
-  ASSERT_EQ(m.Errors().size(), 1u);
-  EXPECT_EQ(m.Errors()[0], "Internal error : No source bitmap. (hBitmap == 0)");
+  ASSERT_EQ(m.errors.size(), 1u);
+  EXPECT_EQ(m.errors[0], "Internal error : No source bitmap. (hBitmap == 0)");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(Undo, TenSlotsNewestFirst) {
   }
   EXPECT_EQ(UndoStack_Pop(), 0);
   EXPECT_EQ(CvtBitmap_GetPixel(CvtDoc_GetImage(), 0, 0), 1u);
-  EXPECT_EQ(m.Status().back(), "Last operation undone");
+  EXPECT_EQ(m.status.back(), "Last operation undone");
   EXPECT_EQ(CvtDoc_Replace(nullptr), 0);
 }
 

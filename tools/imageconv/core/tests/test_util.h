@@ -1,4 +1,4 @@
-// Helpers shared by the image core tests: message capture and small images.
+// Helpers shared by the image core tests: small images, colour distances, random numbers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,31 +8,11 @@
 
 #include "cvt_bitmap.h"
 #include "report.h"
+#include "support/message_capture.h"
 
 namespace testutil {
 
-// Collects every status text and error shown while it lives.
-class Messages {
- public:
-  Messages() {
-    Errors().clear();
-    Status().clear();
-    CvtReport_SetErrorHook([](const char *t) { Errors().push_back(t); });
-    CvtReport_SetStatusHook([](const char *t) { Status().push_back(t); });
-  }
-  ~Messages() {
-    CvtReport_SetErrorHook(nullptr);
-    CvtReport_SetStatusHook(nullptr);
-  }
-  static std::vector<std::string> &Errors() {
-    static std::vector<std::string> v;
-    return v;
-  }
-  static std::vector<std::string> &Status() {
-    static std::vector<std::string> v;
-    return v;
-  }
-};
+using Messages = testsupport::Messages;
 
 // A true-colour image from rows of colour words (top row first).
 inline CVT_BITMAP *TrueColor(const std::vector<std::vector<CVT_COLOR>> &rows) {

@@ -5,21 +5,18 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gif_reader.h"
 #include "image_readers.h"
 #include "report.h"
+#include "support/message_capture.h"
 #include "support/test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void Quiet(const char *) {}
 
 void ListFiles(const std::string &dir, std::vector<std::string> *pOut) {
   DIR *d = opendir(dir.c_str());
@@ -51,7 +48,7 @@ void Replay(const std::vector<std::string> &files) {
   typedef CVT_BITMAP *(*READER)(const uint8_t *, size_t);
   const READER readers[] = {BmpReader_Read, GifReader_Read, JpegReader_Read, PngReader_Read,
                             SbmpReader_Read};
-  CvtReport_SetErrorHook(Quiet);
+  testsupport::Messages quiet;  // the readers' refusals are expected here
   for (const std::string &path : files) {
     SCOPED_TRACE(path);
     Bytes data = testsupport::ReadBytes(path);
@@ -74,7 +71,6 @@ void Replay(const std::vector<std::string> &files) {
       }
     }
   }
-  CvtReport_SetErrorHook(nullptr);
 }
 
 TEST(ReaderReplay, SavedFuzzerFindings) {

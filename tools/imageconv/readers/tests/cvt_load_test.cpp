@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,60 +11,35 @@
 #include "dib.h"
 #include "document.h"
 #include "report.h"
+#include "support/bmp_builder.h"
+#include "support/message_capture.h"
 #include "support/test_support.h"
 
 namespace {
 
-std::vector<std::string> g_errors;
-std::vector<std::string> g_details;
-
 class Load : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_errors.clear();
-    g_details.clear();
-    CvtReport_SetErrorHook([](const char *t) { g_errors.push_back(t); });
-    CvtReport_SetDetailHook([](const char *t) { g_details.push_back(t); });
     ASSERT_FALSE(tmp_.Path().empty());
     dir_ = tmp_.Path() + "/";
   }
   void TearDown() override {
-    CvtReport_SetErrorHook(nullptr);
-    CvtReport_SetDetailHook(nullptr);
     CvtLoad_SetLoadedHook(nullptr);
     CvtDoc_Reset();
   }
   std::string Write(const std::string &name, const std::vector<uint8_t> &bytes) {
     std::string path = dir_ + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
     return path;
   }
   testsupport::TempDir tmp_{"cvt_load"};  // removed after each test, with the 1 GiB file
   std::string dir_;
+  testsupport::Messages msgs;
 };
 
 // A 2 x 1 8-bit file: pixels 1, 0 over a red/green palette.
 std::vector<uint8_t> SmallBmp() {
-  std::vector<uint8_t> b(54, 0);
-  auto put32 = [&](size_t off, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[off + i] = uint8_t(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, 66);   // file size
-  put32(10, 62);  // pixel offset
-  put32(14, 40);  // header size
-  put32(18, 2);   // width
-  put32(22, 1);   // height
-  b[26] = 1;      // planes
-  b[28] = 8;      // bits
-  put32(46, 2);   // colours used
-  const uint8_t table[] = {0, 0, 255, 0, 0, 255, 0, 0};
-  b.insert(b.end(), table, table + 8);
-  const uint8_t px[] = {1, 0, 0, 0};
-  b.insert(b.end(), px, px + 4);
-  return b;
+  return testsupport::MakeBmp(2, 1, {0x0000FF, 0x00FF00}, [](int x, int) { return x ? 0u : 1u; });
 }
 
 TEST_F(Load, DispatchByExtension) {
@@ -81,7 +55,7 @@ TEST_F(Load, DispatchByExtension) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    g_errors.clear();
+    msgs.errors.clear();
     std::string path = Write(c.name, bmp);
     CVT_BITMAP *p = CvtBitmap_Load(path.c_str());
     if (!c.error) {
@@ -90,21 +64,21 @@ TEST_F(Load, DispatchByExtension) {
       EXPECT_EQ(CvtDoc_GetFileName(), path);
       EXPECT_EQ(CvtDoc_GetFileType(), c.fileType);
       EXPECT_EQ(CvtBitmap_GetColor(p, 0, 0), 0x00FF00u);
-      EXPECT_TRUE(g_errors.empty());
+      EXPECT_TRUE(msgs.errors.empty());
     } else {
       EXPECT_EQ(p, nullptr);
-      ASSERT_EQ(g_errors.size(), 2u);
-      EXPECT_EQ(g_errors[0], c.error);
-      EXPECT_EQ(g_errors[1], "Error opening file.");
+      ASSERT_EQ(msgs.errors.size(), 2u);
+      EXPECT_EQ(msgs.errors[0], c.error);
+      EXPECT_EQ(msgs.errors[1], "Error opening file.");
     }
   }
   // The JPEG spellings all reach the JPEG reader (which refuses BMP bytes in its own words).
   for (const char *name : {"f.jpg", "g.JPEG", "h.jpe", "i.jpx"}) {
-    g_errors.clear();
+    msgs.errors.clear();
     EXPECT_EQ(CvtBitmap_Load(Write(name, bmp).c_str()), nullptr);
-    ASSERT_FALSE(g_errors.empty()) << name;
-    for (const std::string &e : g_errors) EXPECT_NE(e, "Unsupported file type") << name;
-    EXPECT_EQ(g_errors.back(), "Error opening file.");
+    ASSERT_FALSE(msgs.errors.empty()) << name;
+    for (const std::string &e : msgs.errors) EXPECT_NE(e, "Unsupported file type") << name;
+    EXPECT_EQ(msgs.errors.back(), "Error opening file.");
   }
 }
 
@@ -121,17 +95,17 @@ TEST_F(Load, ReasonFollowsErrorOpeningFile) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
-    g_errors.clear();
-    g_details.clear();
+    msgs.errors.clear();
+    msgs.details.clear();
     EXPECT_EQ(CvtBitmap_Load(c.path.c_str()), nullptr);
-    ASSERT_FALSE(g_errors.empty());
-    EXPECT_EQ(g_errors.back(), "Error opening file.");
-    EXPECT_EQ(g_details, c.details);
+    ASSERT_FALSE(msgs.errors.empty());
+    EXPECT_EQ(msgs.errors.back(), "Error opening file.");
+    EXPECT_EQ(msgs.details, c.details);
   }
   // A later failure of a reader without a reason shows none left over from before.
-  g_details.clear();
+  msgs.details.clear();
   EXPECT_EQ(CvtBitmap_Load(Write("short2.bmp", {'B', 'M'}).c_str()), nullptr);
-  EXPECT_TRUE(g_details.empty());
+  EXPECT_TRUE(msgs.details.empty());
 }
 
 TEST_F(Load, FailuresKeepTheCurrentImage) {
@@ -160,9 +134,9 @@ TEST_F(Load, FailuresKeepTheCurrentImage) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
-    g_errors.clear();
+    msgs.errors.clear();
     EXPECT_EQ(CvtBitmap_Load(c.path.c_str()), nullptr);
-    EXPECT_EQ(g_errors, c.errors);
+    EXPECT_EQ(msgs.errors, c.errors);
     EXPECT_EQ(CvtDoc_GetImage(), first);
     EXPECT_EQ(CvtDoc_GetFileName(), good);
     EXPECT_EQ(UndoStack_GetCount(), 0);
@@ -179,11 +153,11 @@ TEST_F(Load, FailuresKeepTheCurrentImage) {
       {fifo, "Invalid file handle.", "it is not a regular file"},
   };
   for (const Reason &r : reasons) {
-    g_errors.clear();
-    g_details.clear();
+    msgs.errors.clear();
+    msgs.details.clear();
     EXPECT_EQ(CvtBitmap_Load(r.path.c_str()), nullptr);
-    EXPECT_EQ(g_errors, std::vector<std::string>{r.error});
-    EXPECT_EQ(g_details, std::vector<std::string>{r.detail});
+    EXPECT_EQ(msgs.errors, std::vector<std::string>{r.error});
+    EXPECT_EQ(msgs.details, std::vector<std::string>{r.detail});
   }
   std::remove(fifo.c_str());
   // The next load works and pushes the previous image.
@@ -198,8 +172,8 @@ TEST_F(Load, NoSecondLoadWhileOneRuns) {
   CvtLoad_SetLoadedHook([](const char *) { s_nested = CvtBitmap_Load(s_path.c_str()); });
   ASSERT_NE(CvtBitmap_Load(s_path.c_str()), nullptr);
   EXPECT_EQ(s_nested, nullptr);
-  ASSERT_EQ(g_errors.size(), 1u);
-  EXPECT_EQ(g_errors[0], "Error opening file.");
+  ASSERT_EQ(msgs.errors.size(), 1u);
+  EXPECT_EQ(msgs.errors[0], "Error opening file.");
 }
 
 TEST_F(Load, CopyAndPasteRoundTrip) {
@@ -230,10 +204,10 @@ TEST_F(Load, CopyAndPasteRoundTrip) {
     CvtBitmap_Delete(p);
   }
   EXPECT_EQ(UndoStack_GetCount(), 4);
-  g_errors.clear();
+  msgs.errors.clear();
   EXPECT_EQ(CvtBitmap_PasteDib(nullptr, 0), nullptr);
-  ASSERT_EQ(g_errors.size(), 1u);
-  EXPECT_EQ(g_errors[0], "Can not retrieve DIB data from Clipboard.");
+  ASSERT_EQ(msgs.errors.size(), 1u);
+  EXPECT_EQ(msgs.errors[0], "Can not retrieve DIB data from Clipboard.");
 }
 
 TEST_F(Load, PasteKeepsOnlyTheFolderOfTheFileName) {

@@ -7,10 +7,7 @@
 
 namespace {
 
-struct Deleter {
-  void operator()(CVT_BITMAP *p) const { CvtBitmap_Delete(p); }
-};
-using Ptr = std::unique_ptr<CVT_BITMAP, Deleter>;
+using Ptr = CvtBitmapPtr;
 
 // Palette image whose pixel values are given row by row.
 Ptr Indexed(int w, int h, int numColors, const std::vector<int> &v) {

@@ -84,17 +84,6 @@ std::vector<uint8_t> BuildGif(const GifSpec &g, int only = -1) {
   return s;
 }
 
-std::string Shell(const std::string &cmd) {
-  std::string out;
-  FILE *f = popen(cmd.c_str(), "r");
-  if (!f) return "popen failed";
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  int rc = pclose(f);
-  if (rc) out = "exit status " + std::to_string(rc) + "\n" + out;
-  return out;
-}
-
 class AnimFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -138,7 +127,10 @@ std::string Expected(const GifSpec &g, const std::string &dir) {
     std::string path = dir + "/one.gif";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(one.data()),
                                                 std::streamsize(one.size()));
-    std::string err = Shell("gif2rgb -1 -o '" + dir + "/one.rgb' '" + path + "' 2>&1");
+    int status = -1;
+    std::string err =
+        testsupport::RunCommand("gif2rgb -1 -o '" + dir + "/one.rgb' '" + path + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(err, "");
     std::string rgb = testsupport::ReadFile(dir + "/one.rgb");
     EXPECT_EQ(rgb.size(), size_t(3 * g.w * g.h));
@@ -221,12 +213,15 @@ TEST_F(AnimFiles, CompileAndShowEveryImageAsGiflibDecodesIt) {
       Write(g, kind, name);
       std::ofstream(dir_ + "/harness.c") << kHarness;
       std::string exe = dir_ + "/" + name;
-      std::string diag = Shell("gcc -std=c99 -Wall -Wextra -Werror -I'" GUI_INCLUDE_DIR "' -DNAME=" +
+      int status = -1;
+      std::string diag = testsupport::RunCommand("gcc -std=c99 -Wall -Wextra -Werror -I'" GUI_INCLUDE_DIR "' -DNAME=" +
                                name + " -DCOUNT=" + std::to_string(g.images.size()) +
                                (kind == ANIM_CURSOR ? " -DCURSOR" : "") + " -o '" + exe + "' '" +
-                               dir_ + "/harness.c' '" + dir_ + "/" + name + ".c' 2>&1");
+                               dir_ + "/harness.c' '" + dir_ + "/" + name + ".c' 2>&1", &status);
+      ASSERT_EQ(status, 0) << diag;
       ASSERT_EQ(diag, "");
-      EXPECT_EQ(Shell("'" + exe + "'"), Expected(g, dir_));
+      EXPECT_EQ(testsupport::RunCommand("'" + exe + "'", &status), Expected(g, dir_));
+      EXPECT_EQ(status, 0);
     }
   }
 }

@@ -2,27 +2,20 @@
 // wrapping rules as fragments, the identifier, and golden files of the format families.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "c_bitmap_writer.h"
 #include "report.h"
+#include "support/message_capture.h"
+#include "support/test_support.h"
 #include "test_images.h"
 
 namespace {
 
-std::vector<std::string> g_errors;
-void CollectError(const char *text) { g_errors.push_back(text); }
-
 class CBitmapWriter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_errors.clear();
-    CvtReport_SetErrorHook(CollectError);
-  }
-  void TearDown() override { CvtReport_SetErrorHook(nullptr); }
+  testsupport::Messages msgs;
 
   static std::string Write(const CVT_BITMAP *p, int format, int noPalette = 0, int useArgb = 0,
                            const char *name = "logo.c") {
@@ -259,16 +252,16 @@ TEST_F(CBitmapWriter, Identifier) {
       {std::string(258, 'a') + ".c", "", "Path is too long"},
   };
   for (const auto &c : cases) {
-    g_errors.clear();
+    msgs.errors.clear();
     std::string id = "unchanged";
     int rc = CBitmap_BuildIdent(c.file.c_str(), id);
     if (c.error.empty()) {
       EXPECT_EQ(rc, 0) << c.file;
       EXPECT_EQ(id, c.id) << c.file;
-      EXPECT_TRUE(g_errors.empty()) << c.file;
+      EXPECT_TRUE(msgs.errors.empty()) << c.file;
     } else {
       EXPECT_EQ(rc, 1) << c.file;
-      EXPECT_EQ(g_errors, std::vector<std::string>{c.error}) << c.file;
+      EXPECT_EQ(msgs.errors, std::vector<std::string>{c.error}) << c.file;
     }
   }
 }
@@ -338,12 +331,10 @@ TEST_F(CBitmapWriter, GoldenFiles) {
   for (const auto &c : cases) {
     std::string text = Write(c.image, c.format, c.noPalette, c.useArgb, c.file);
     std::string path = std::string(GOLDEN_DIR) + "/" + c.file;
-    if (update) std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(text, golden.str()) << c.file;
+    if (update) testsupport::WriteFile(path, text);
+    std::string golden = testsupport::ReadFile(path);
+    ASSERT_FALSE(golden.empty()) << path;
+    EXPECT_EQ(text, golden) << c.file;
   }
 }
 

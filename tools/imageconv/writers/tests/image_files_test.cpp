@@ -2,11 +2,9 @@
 // (not from the writer) and cross-checked with the C file of the same image; BMP, GIF and
 // PNG files are decoded by Pillow, ImageMagick, giflib and pngcheck, pixel for pixel.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,21 +16,13 @@
 #include "palette_file.h"
 #include "png_writer.h"
 #include "report.h"
+#include "support/message_capture.h"
+#include "support/test_support.h"
 #include "test_images.h"
 
 namespace {
 
 using Bytes = std::string;
-
-std::vector<std::string> g_errors;
-
-struct ErrorCapture {
-  ErrorCapture() {
-    g_errors.clear();
-    CvtReport_SetErrorHook([](const char *t) { g_errors.push_back(t); });
-  }
-  ~ErrorCapture() { CvtReport_SetErrorHook(nullptr); }
-};
 
 Bytes Stream(const CVT_BITMAP *p, int format, int bigEndian = 0, int noPalette = 0,
              int argb = 0, int *pResult = nullptr) {
@@ -258,7 +248,7 @@ TEST(CStream, EdgeCases) {
   EXPECT_EQ(ParseStream(Stream(pal.get(), 2)).palette[1], 0x80332211u);
 
   // Formats a stream cannot hold, and fields beyond 16 bits.
-  ErrorCapture errors;
+  testsupport::Messages msgs;
   int r = 0;
   EXPECT_EQ(Stream(tc.get(), 99, 0, 0, 0, &r), "");
   EXPECT_EQ(r, 1);
@@ -267,33 +257,19 @@ TEST(CStream, EdgeCases) {
   BitmapPtr wide(CvtBitmap_Create(16384, 1, 0));
   EXPECT_EQ(Stream(wide.get(), 16, 0, 0, 0, &r), "");
   EXPECT_EQ(r, 1);
-  ASSERT_EQ(g_errors.size(), 1u);
-  EXPECT_NE(g_errors[0].find("65536 bytes per line"), std::string::npos) << g_errors[0];
+  ASSERT_EQ(msgs.errors.size(), 1u);
+  EXPECT_NE(msgs.errors[0].find("65536 bytes per line"), std::string::npos) << msgs.errors[0];
   EXPECT_EQ(ParseStream(Stream(wide.get(), 8)).bytesPerLine, 32768u);
 }
 
 /*---- Independent decoders ----*/
 
-std::string TempPath(const std::string &name) {
-  return ::testing::TempDir() + "pixw_" + std::to_string(getpid()) + "_" + name;
-}
-
+// The files handed to the outside decoders live in a folder of this program's own.
 std::string Save(const std::string &name, const Bytes &bytes) {
-  std::string path = TempPath(name);
-  std::ofstream(path, std::ios::binary) << bytes;
+  static const testsupport::TempDir dir("pixw");
+  std::string path = dir / name;
+  testsupport::WriteFile(path, bytes);
   return path;
-}
-
-// Standard output of a shell command; *pStatus its exit status.
-Bytes Shell(const std::string &cmd, int *pStatus = nullptr) {
-  Bytes out;
-  FILE *f = popen(cmd.c_str(), "r");
-  if (!f) return out;
-  char buf[65536];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  int status = pclose(f);
-  if (pStatus) *pStatus = status;
-  return out;
 }
 
 bool Have(const std::string &cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
@@ -303,12 +279,12 @@ bool HaveMagick() { return Have("convert -version"); }
 
 // RGBA bytes of a file as Pillow decodes it.
 Bytes PillowRgba(const std::string &path) {
-  return Shell("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+  return testsupport::RunCommand("/usr/bin/python3 -c \"import sys; from PIL import Image; "
              "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGBA').tobytes())\" '" +
              path + "'");
 }
 Bytes MagickRgba(const std::string &path) {
-  return Shell("convert '" + path + "' -depth 8 rgba:- 2>/dev/null");
+  return testsupport::RunCommand("convert '" + path + "' -depth 8 rgba:- 2>/dev/null");
 }
 
 // What a decoder should see: alpha = 255 - T when `alpha`, else opaque.
@@ -394,14 +370,12 @@ TEST(GifFile, TablesFlagsAndIndependentDecoders) {
     std::string path = Save("img.gif", file);
     EXPECT_TRUE(PillowRgba(path) == ExpectedRgba(img.get(), false));
     int status = 0;
-    Shell("gif2rgb -1 -o '" + path + ".rgb' '" + path + "'", &status);
+    testsupport::RunCommand("gif2rgb -1 -o '" + path + ".rgb' '" + path + "'", &status);
     EXPECT_EQ(status, 0);
-    std::ifstream in(path + ".rgb", std::ios::binary);
-    std::stringstream rgb;
-    rgb << in.rdbuf();
+    Bytes rgb = testsupport::ReadFile(path + ".rgb");
     Bytes expected = ExpectedRgba(img.get(), false), expectedRgb;
     for (size_t i = 0; i < expected.size(); i += 4) expectedRgb += expected.substr(i, 3);
-    EXPECT_TRUE(rgb.str() == expectedRgb);
+    EXPECT_TRUE(rgb == expectedRgb);
     std::remove(path.c_str());
     std::remove((path + ".rgb").c_str());
   }
@@ -529,7 +503,7 @@ TEST(PngFile, PngcheckAndPillowWithAlpha) {
     Bytes file = Write(PngFile_Write, p);
     std::string path = Save("img.png", file);
     int status = 0;
-    Bytes check = Shell("pngcheck '" + path + "'", &status);
+    Bytes check = testsupport::RunCommand("pngcheck '" + path + "'", &status);
     EXPECT_EQ(status, 0) << check;
     EXPECT_NE(check.find("RGB+alpha"), std::string::npos) << check;
     Bytes expected = ExpectedRgba(p, p->HasAlpha != 0);
@@ -543,7 +517,7 @@ TEST(PngFile, PngcheckAndPillowWithAlpha) {
 }
 
 TEST(PaletteFileWriter, ReadBackByTheLoader) {
-  ErrorCapture errors;
+  testsupport::Messages msgs;
   BitmapPtr p16 = MakePaletteImage(4, 4, 16);
   BitmapPtr p1(CvtBitmap_Create(2, 2, 1));
   CvtBitmap_SetPalEntry(p1.get(), 0, 0x00ABCDEF);
@@ -559,7 +533,7 @@ TEST(PaletteFileWriter, ReadBackByTheLoader) {
       EXPECT_EQ(pal.aColor[i], CvtBitmap_GetPalEntry(p, i < p->NumColors ? i : 0));
     std::remove(path.c_str());
   }
-  EXPECT_TRUE(g_errors.empty());
+  EXPECT_TRUE(msgs.errors.empty());
   BitmapPtr tc = MakeTrueColorImage(3, 3);
   hostlib::TextOut out;
   EXPECT_EQ(PaletteFile_Write(out, tc.get()), 1);

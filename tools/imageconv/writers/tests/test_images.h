@@ -8,10 +8,7 @@
 
 #include "cvt_bitmap.h"
 
-struct BitmapDeleter {
-  void operator()(CVT_BITMAP *p) const { CvtBitmap_Delete(p); }
-};
-using BitmapPtr = std::unique_ptr<CVT_BITMAP, BitmapDeleter>;
+using BitmapPtr = CvtBitmapPtr;
 
 // Palette image of `numColors` entries with a colourful palette (T = 0).
 inline BitmapPtr MakePaletteImage(int xSize, int ySize, int numColors) {

@@ -10,75 +10,27 @@
 
 #include "image_readers.h"
 #include "report.h"
+#include "support/bmp_builder.h"
+#include "support/message_capture.h"
 #include "support/test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<std::string> g_errors, g_status;
-
 class BmpReader : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_errors.clear();
-    g_status.clear();
-    CvtReport_SetErrorHook([](const char *t) { g_errors.push_back(t); });
-    CvtReport_SetStatusHook([](const char *t) { g_status.push_back(t); });
-  }
-  void TearDown() override {
-    CvtReport_SetErrorHook(nullptr);
-    CvtReport_SetStatusHook(nullptr);
-  }
-  static std::string Errors() {
-    std::string s;
-    for (auto &e : g_errors) s += e + "|";
-    return s;
-  }
+  std::string Errors() const { return msgs.Joined(); }
+  testsupport::Messages msgs;
 };
 
 CVT_BITMAP *Read(const Bytes &b) { return BmpReader_Read(b.data(), b.size()); }
 
-void Put16(Bytes &b, size_t off, uint32_t v) {
-  if (b.size() < off + 2) b.resize(off + 2);
-  b[off] = uint8_t(v);
-  b[off + 1] = uint8_t(v >> 8);
-}
-void Put32(Bytes &b, size_t off, uint32_t v) {
-  Put16(b, off, v & 0xFFFF);
-  Put16(b, off + 2, v >> 16);
-}
+void Put16(Bytes &b, size_t off, uint32_t v) { testsupport::PutLE(b, off, v, 2); }
+void Put32(Bytes &b, size_t off, uint32_t v) { testsupport::PutLE(b, off, v, 4); }
 
-// A file with a 40-byte (or larger) header, the given colour table and the pixel bytes.
-struct Spec {
-  int32_t width = 2, height = 2;
-  uint16_t bits = 8;
-  uint32_t compression = 0, imageSize = 0, colorsUsed = 0;
-  uint32_t headerSize = 40;
-  std::vector<uint32_t> table;  // colour table entries, or the masks (each 4 bytes)
-  Bytes pixels;
-};
-
-Bytes Make(const Spec &s) {
-  Bytes b;
-  size_t off = 14 + s.headerSize + 4 * s.table.size();
-  b.push_back('B');
-  b.push_back('M');
-  Put32(b, 2, uint32_t(off + s.pixels.size()));
-  Put32(b, 10, uint32_t(off));
-  Put32(b, 14, s.headerSize);
-  Put32(b, 18, uint32_t(s.width));
-  Put32(b, 22, uint32_t(s.height));
-  Put16(b, 26, 1);
-  Put16(b, 28, s.bits);
-  Put32(b, 30, s.compression);
-  Put32(b, 34, s.imageSize);
-  Put32(b, 46, s.colorsUsed);
-  b.resize(14 + s.headerSize);
-  for (uint32_t t : s.table) Put32(b, b.size(), t);
-  b.insert(b.end(), s.pixels.begin(), s.pixels.end());
-  return b;
-}
+using Spec = testsupport::BmpSpec;
+Bytes Make(const Spec &s) { return testsupport::BuildBmp(s); }
 
 uint32_t Color(CVT_BITMAP *p, int x, int y) { return CvtBitmap_GetColor(p, x, y); }
 
@@ -130,10 +82,10 @@ TEST_F(BmpReader, SuiteGoodFilesMatchTheirRenderings) {
     SCOPED_TRACE(name);
     Ppm ref;
     ASSERT_TRUE(ReadPpm(refs + "/" + name + ".ppm", ref));
-    g_errors.clear();
+    msgs.errors.clear();
     CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/g/" + name + ".bmp"));
     ASSERT_NE(p, nullptr) << Errors();
-    EXPECT_TRUE(g_errors.empty()) << Errors();
+    EXPECT_TRUE(msgs.errors.empty()) << Errors();
     ASSERT_EQ(p->xSize, ref.w);
     ASSERT_EQ(p->ySize, ref.h);
     // 16-bit channels expand by value * 255 / max (rounding down); the renderings round to
@@ -191,16 +143,16 @@ TEST_F(BmpReader, SuiteBadFilesAreRefusedOrContained) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
-    g_errors.clear();
+    msgs.errors.clear();
     CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/b/" + c.file + ".bmp"));
     if (c.message) {
       EXPECT_EQ(p, nullptr);
-      ASSERT_EQ(g_errors.size(), 1u) << Errors();
-      EXPECT_EQ(g_errors[0], c.message);
+      ASSERT_EQ(msgs.errors.size(), 1u) << Errors();
+      EXPECT_EQ(msgs.errors[0], c.message);
       continue;
     }
     if (!p) {
-      EXPECT_FALSE(g_errors.empty());
+      EXPECT_FALSE(msgs.errors.empty());
       continue;
     }
     if (p->NumColors) {
@@ -210,11 +162,11 @@ TEST_F(BmpReader, SuiteBadFilesAreRefusedOrContained) {
     }
     CvtBitmap_Delete(p);
   }
-  g_errors.clear();
+  msgs.errors.clear();
   CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/b/shortfile.bmp"));
   ASSERT_NE(p, nullptr);
-  ASSERT_EQ(g_errors.size(), 1u);
-  EXPECT_EQ(g_errors[0], "File truncated ... Expected a file length of 1086, Read only 273 bytes.");
+  ASSERT_EQ(msgs.errors.size(), 1u);
+  EXPECT_EQ(msgs.errors[0], "File truncated ... Expected a file length of 1086, Read only 273 bytes.");
   CvtBitmap_Delete(p);
   // The index beyond the 101-entry table gets a black entry of its own.
   p = Read(testsupport::ReadBytes(kSuite + "/b/pal8badindex.bmp"));
@@ -240,7 +192,7 @@ TEST_F(BmpReader, SuiteQuestionableFiles) {
       "rgba32-1010102", "rgba32-81284",    "rgba32-61754", "rgba32h56"};
   for (const char *name : decoded) {
     SCOPED_TRACE(name);
-    g_errors.clear();
+    msgs.errors.clear();
     CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/q/" + name + ".bmp"));
     ASSERT_NE(p, nullptr) << Errors();
     int best = 1 << 30;
@@ -269,9 +221,9 @@ TEST_F(BmpReader, SuiteQuestionableFiles) {
   const char *const refused[] = {"pal1huffmsb", "pal2",       "pal2color", "rgb24jpeg",
                                  "rgb24png",    "rgb24rle24", "rgba32abf", "rgba64"};
   for (const char *name : refused) {
-    g_errors.clear();
+    msgs.errors.clear();
     EXPECT_EQ(Read(testsupport::ReadBytes(kSuite + "/q/" + name + ".bmp")), nullptr) << name;
-    EXPECT_EQ(g_errors.size(), 1u) << name;
+    EXPECT_EQ(msgs.errors.size(), 1u) << name;
   }
   // An ICC profile is not applied: the file still loads.
   CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/q/rgb24prof2.bmp"));
@@ -409,12 +361,12 @@ TEST_F(BmpReader, HostileAndTruncatedHeaders) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    g_errors.clear();
+    msgs.errors.clear();
     CVT_BITMAP *p = BmpReader_Read(c.file.data(), c.file.size());
     EXPECT_EQ(p, nullptr);
     CvtBitmap_Delete(p);
-    ASSERT_EQ(g_errors.size(), 1u) << Errors();
-    EXPECT_EQ(g_errors[0], c.message);
+    ASSERT_EQ(msgs.errors.size(), 1u) << Errors();
+    EXPECT_EQ(msgs.errors[0], c.message);
   }
   // A sound file of the same kind loads.
   CVT_BITMAP *p = Read(ok);
@@ -432,8 +384,8 @@ TEST_F(BmpReader, TruncatedPixelDataReadsAsZeroWithAMessage) {
   Put32(b, 2, uint32_t(b.size() + 8));  // the header announces all four rows
   CVT_BITMAP *p = Read(b);
   ASSERT_NE(p, nullptr);
-  ASSERT_EQ(g_errors.size(), 1u);
-  EXPECT_EQ(g_errors[0], "File truncated ... Expected a file length of " +
+  ASSERT_EQ(msgs.errors.size(), 1u);
+  EXPECT_EQ(msgs.errors[0], "File truncated ... Expected a file length of " +
                              std::to_string(b.size() + 8) + ", Read only " +
                              std::to_string(b.size()) + " bytes.");
   EXPECT_EQ(CvtBitmap_GetPixel(p, 0, 3), 1u);
@@ -444,10 +396,10 @@ TEST_F(BmpReader, TruncatedPixelDataReadsAsZeroWithAMessage) {
   // A wrong declared size with complete data is no truncation.
   Put32(b, 2, 0x7FFFFFFF);
   b.resize(b.size() + 8, 0);
-  g_errors.clear();
+  msgs.errors.clear();
   p = Read(b);
   ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(g_errors.empty()) << Errors();
+  EXPECT_TRUE(msgs.errors.empty()) << Errors();
   CvtBitmap_Delete(p);
 }
 
@@ -474,15 +426,15 @@ TEST_F(BmpReader, PaletteSizesAndDepths) {
     s.colorsUsed = c.colorsUsed;
     for (int i = 0; i < c.numColors; ++i) s.table.push_back(uint32_t(i * 0x010203));
     s.pixels = c.row;
-    g_status.clear();
+    msgs.status.clear();
     CVT_BITMAP *p = Read(Make(s));
     ASSERT_NE(p, nullptr) << Errors();
     EXPECT_EQ(p->NumColors, c.numColors);
     for (int x = 0; x < 4; ++x) EXPECT_EQ(CvtBitmap_GetPixel(p, x, 0), c.indices[x]);
     // Colour table entries are blue, green, red, reserved.
     EXPECT_EQ(CvtBitmap_GetPalEntry(p, 1), 0x030201u);
-    ASSERT_FALSE(g_status.empty());
-    EXPECT_EQ(g_status.back(), c.status);
+    ASSERT_FALSE(msgs.status.empty());
+    EXPECT_EQ(msgs.status.back(), c.status);
     CvtBitmap_Delete(p);
   }
 }
@@ -499,7 +451,7 @@ TEST_F(BmpReader, DirectColourDepths) {
   EXPECT_EQ(Color(p, 0, 0), 0xFFFFFFu);
   EXPECT_EQ(Color(p, 1, 0), 0x080808u);
   EXPECT_EQ(Color(p, 2, 0), 0x0000FFu);
-  EXPECT_EQ(g_status.back(), "Loaded 16 bpp bitmap (RGB)");
+  EXPECT_EQ(msgs.status.back(), "Loaded 16 bpp bitmap (RGB)");
   CvtBitmap_Delete(p);
 
   // 32-bit BI_RGB: alpha bytes all 0 mean no alpha, and T = 255 everywhere.
@@ -526,7 +478,7 @@ TEST_F(BmpReader, DirectColourDepths) {
   EXPECT_EQ(Color(p, 0, 0), 0xFFFFFFu);
   EXPECT_EQ(Color(p, 1, 0), 0u);
   EXPECT_EQ(Color(p, 2, 0) & 0xFF, 0x80000080ull * 255 / 0xFFFFFFFFull);
-  EXPECT_EQ(g_status.back(), "Loaded 32 bpp bitmap (BITFIELDS)");
+  EXPECT_EQ(msgs.status.back(), "Loaded 32 bpp bitmap (BITFIELDS)");
   CvtBitmap_Delete(p);
 
   // 24 bit rows are padded to 4 bytes.
@@ -672,16 +624,16 @@ TEST_F(BmpReader, RunLengthDecoding) {
     s.colorsUsed = 16;
     s.table.assign(16, 0);
     s.pixels = c.data;
-    g_errors.clear();
+    msgs.errors.clear();
     CVT_BITMAP *p = Read(Make(s));
     if (!c.rows) {
       EXPECT_EQ(p, nullptr);
-      ASSERT_EQ(g_errors.size(), 1u);
-      EXPECT_EQ(g_errors[0], c.error);
+      ASSERT_EQ(msgs.errors.size(), 1u);
+      EXPECT_EQ(msgs.errors[0], c.error);
       continue;
     }
     ASSERT_NE(p, nullptr) << Errors();
-    EXPECT_TRUE(g_errors.empty()) << Errors();
+    EXPECT_TRUE(msgs.errors.empty()) << Errors();
     EXPECT_EQ(Rows(p), c.rows);
     CvtBitmap_Delete(p);
   }
@@ -692,11 +644,11 @@ TEST_F(BmpReader, RunLengthDecoding) {
   s.compression = 1;
   s.table.assign(4, 0);
   s.pixels = {2, 3, 0, 1};
-  g_errors.clear();
+  msgs.errors.clear();
   CVT_BITMAP *p = Read(Make(s));
   ASSERT_NE(p, nullptr);
-  ASSERT_EQ(g_errors.size(), 1u);
-  EXPECT_EQ(g_errors[0],
+  ASSERT_EQ(msgs.errors.size(), 1u);
+  EXPECT_EQ(msgs.errors[0],
             "Illegal file format: 8 BPP, RLE8, NumPixelBytes == 0. Converting anyhow.");
   EXPECT_EQ(Rows(p), "33/");
   CvtBitmap_Delete(p);
@@ -779,10 +731,10 @@ TEST_F(BmpReader, DamagedFilesNeverCrash) {
                            : int32_t(b[22] | b[23] << 8 | b[24] << 16 | uint32_t(b[25]) << 24);
       if (std::llabs(w) * std::llabs(h) > (1 << 22)) continue;
     }
-    g_errors.clear();
+    msgs.errors.clear();
     CVT_BITMAP *p = Read(b);
     if (!p) {
-      ASSERT_FALSE(g_errors.empty()) << "round " << round;
+      ASSERT_FALSE(msgs.errors.empty()) << "round " << round;
       continue;
     }
     ++decoded;

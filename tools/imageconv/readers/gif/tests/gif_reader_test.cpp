@@ -13,14 +13,12 @@
 #include "gif_reader.h"
 #include "image_readers.h"
 #include "report.h"
+#include "support/message_capture.h"
 #include "support/test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::vector<std::string> g_errors;
-void CaptureError(const char *text) { g_errors.push_back(text); }
 
 /*---- A small GIF writer ----*/
 
@@ -165,11 +163,7 @@ Bytes MakeGif(int w, int h, const std::vector<uint32_t> &globalPalette,
 
 class GifTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_errors.clear();
-    CvtReport_SetErrorHook(CaptureError);
-  }
-  void TearDown() override { CvtReport_SetErrorHook(nullptr); }
+  testsupport::Messages msgs;
 };
 
 std::vector<uint8_t> Pattern(int w, int h, int numColors, int seed) {
@@ -296,13 +290,13 @@ TEST_F(GifTest, RefusedFilesAndTheirMessages) {
     EXPECT_EQ(GifReader_Read(b.data(), b.size()), nullptr) << "minimum code size " << size;
   }
   for (const Case &c : cases) {
-    g_errors.clear();
+    msgs.errors.clear();
     EXPECT_EQ(GifReader_Read(c.data.data(), c.data.size()), nullptr) << c.name;
     if (c.message) {
-      ASSERT_EQ(g_errors.size(), 1u) << c.name;
-      EXPECT_EQ(g_errors[0], c.message) << c.name;
+      ASSERT_EQ(msgs.errors.size(), 1u) << c.name;
+      EXPECT_EQ(msgs.errors[0], c.message) << c.name;
     } else {
-      EXPECT_TRUE(g_errors.empty()) << c.name;
+      EXPECT_TRUE(msgs.errors.empty()) << c.name;
     }
   }
   // Those without a message of their own record why, for the loader to show.
@@ -321,11 +315,11 @@ TEST_F(GifTest, RefusedFilesAndTheirMessages) {
     EXPECT_STREQ(CvtReport_GetReason(), w.reason) << w.refused.name;
   }
   CvtReport_SetReason(nullptr);
-  g_errors.clear();
+  msgs.errors.clear();
   Bytes tooLong(8000001, 0);
   EXPECT_EQ(GifReader_Read(tooLong.data(), tooLong.size()), nullptr);
-  ASSERT_EQ(g_errors.size(), 1u);
-  EXPECT_EQ(g_errors[0], "File too long");
+  ASSERT_EQ(msgs.errors.size(), 1u);
+  EXPECT_EQ(msgs.errors[0], "File too long");
 }
 
 TEST_F(GifTest, UnusualButReadableStreams) {

@@ -13,29 +13,18 @@
 #include "image_readers.h"
 #include "jpeg/jpeg_reader.h"
 #include "report.h"
+#include "support/message_capture.h"
 #include "support/test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string g_lastError;
-void CaptureError(const char *text) { g_lastError = text; }
-
-void WriteFile(const std::string &path, const Bytes &data) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
-}
+using testsupport::WriteFile;
 
 Bytes Run(const std::string &cmd) {
-  Bytes out;
-  FILE *p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
-  pclose(p);
-  return out;
+  std::string out = testsupport::RunCommand(cmd);
+  return Bytes(out.begin(), out.end());
 }
 
 bool HaveTool(const char *name) {
@@ -130,17 +119,8 @@ std::string FirstDifference(const Rgb &a, const Rgb &b) {
 
 class JpegTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CvtReport_SetErrorHook(CaptureError);
-    g_lastError.clear();
-    char tmpl[] = "/tmp/jpegtestXXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    CvtReport_SetErrorHook(nullptr);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  std::string Tmp(const std::string &name) const { return dir_ + "/" + name; }
+  void SetUp() override { ASSERT_FALSE(tmp_.Path().empty()); }
+  std::string Tmp(const std::string &name) const { return tmp_ / name; }
 
   // A smooth picture with edges and noise, so every coefficient position gets used.
   std::string MakePpm(int w, int h) {
@@ -172,7 +152,8 @@ class JpegTest : public ::testing::Test {
     return out;
   }
 
-  std::string dir_;
+  testsupport::TempDir tmp_{"jpegtest"};
+  testsupport::Messages msgs;
 };
 
 bool SkipWithoutTools() {
@@ -640,9 +621,10 @@ TEST_F(JpegTest, HugeFrameIsRefusedWithAMessage) {
     big.at(sof + 6) = uint8_t(h);
     big.at(sof + 7) = uint8_t(w >> 8);
     big.at(sof + 8) = uint8_t(w);
-    g_lastError.clear();
+    msgs.Clear();
     EXPECT_EQ(Decode(big).w, 0);
-    EXPECT_NE(g_lastError.find("too large"), std::string::npos) << w << "x" << h;
+    ASSERT_FALSE(msgs.errors.empty()) << w << "x" << h;
+    EXPECT_NE(msgs.errors.back().find("too large"), std::string::npos) << w << "x" << h;
   }
 }
 

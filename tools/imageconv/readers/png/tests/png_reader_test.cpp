@@ -13,14 +13,12 @@
 
 #include "image_readers.h"
 #include "report.h"
+#include "support/message_capture.h"
 #include "support/test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::vector<std::string> g_errors;
-void CaptureError(const char *text) { g_errors.push_back(text); }
 
 const char *kPython = "/usr/bin/python3";
 
@@ -94,15 +92,9 @@ struct Reference {
 std::vector<Reference> LoadReferences(const std::string &dir) {
   testsupport::TempDir tmp("png_oracle");
   std::string script = tmp.File("png_oracle.py");
-  std::ofstream(script) << kOracle;
+  testsupport::WriteFile(script, kOracle);
   std::vector<Reference> refs;
-  FILE *p = popen((std::string(kPython) + " '" + script + "' '" + dir + "'").c_str(), "r");
-  if (!p) return refs;
-  Bytes all;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) all.insert(all.end(), buf, buf + n);
-  pclose(p);
+  std::string all = testsupport::RunCommand(std::string(kPython) + " '" + script + "' '" + dir + "'");
   size_t pos = 0;
   while (pos < all.size()) {
     size_t eol = pos;
@@ -137,13 +129,13 @@ TEST(PngReader, PngSuiteMatchesIndependentDecoder) {
   }
   std::vector<Reference> refs = LoadReferences(dir);
   ASSERT_GE(refs.size(), 150u);
-  CvtReport_SetErrorHook(CaptureError);
+  testsupport::Messages msgs;
   for (const Reference &r : refs) {
     SCOPED_TRACE(r.name);
     Bytes data = testsupport::ReadBytes(dir + "/" + r.name);
-    g_errors.clear();
+    msgs.errors.clear();
     CVT_BITMAP *p = PngReader_Read(data.data(), data.size());
-    ASSERT_NE(p, nullptr) << (g_errors.empty() ? "" : g_errors[0]);
+    ASSERT_NE(p, nullptr) << (msgs.errors.empty() ? "" : msgs.errors[0]);
     ASSERT_EQ(p->xSize, r.w);
     ASSERT_EQ(p->ySize, r.h);
     EXPECT_EQ(p->NumColors, 0);
@@ -194,7 +186,6 @@ TEST(PngReader, PngSuiteMatchesIndependentDecoder) {
     }
     CvtBitmap_Delete(p);
   }
-  CvtReport_SetErrorHook(nullptr);
 }
 
 TEST(PngReader, InvalidPngSuiteFilesFailThroughLibpngMessages) {
@@ -204,22 +195,21 @@ TEST(PngReader, InvalidPngSuiteFilesFailThroughLibpngMessages) {
                          "xd3n2c08", "xd9n2c08", "xdtn0g01", "xcsn0g01"};
   if (testsupport::ReadBytes(dir + "xc1n0g08.png").empty()) GTEST_SKIP() << "PngSuite not found";
   const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  CvtReport_SetErrorHook(CaptureError);
+  testsupport::Messages msgs;
   for (const char *name : names) {
     SCOPED_TRACE(name);
     Bytes data = testsupport::ReadBytes(dir + name + ".png");
     ASSERT_FALSE(data.empty());
-    g_errors.clear();
+    msgs.errors.clear();
     EXPECT_EQ(PngReader_Read(data.data(), data.size()), nullptr);
     bool signatureOk = data.size() >= 8 && std::equal(kSignature, kSignature + 8, data.begin());
     if (signatureOk) {
-      ASSERT_EQ(g_errors.size(), 1u);
-      EXPECT_EQ(g_errors[0].rfind("libpng error: ", 0), 0u) << g_errors[0];
+      ASSERT_EQ(msgs.errors.size(), 1u);
+      EXPECT_EQ(msgs.errors[0].rfind("libpng error: ", 0), 0u) << msgs.errors[0];
     } else {
-      EXPECT_TRUE(g_errors.empty()) << "a foreign file fails without a message";
+      EXPECT_TRUE(msgs.errors.empty()) << "a foreign file fails without a message";
     }
   }
-  CvtReport_SetErrorHook(nullptr);
 }
 
 // A minimal PNG: signature, IHDR, optional PLTE/tRNS, one IDAT with the given filtered
@@ -292,29 +282,28 @@ TEST(PngReader, HostileHeadersAreRefusedWithAMessage) {
       {1, 3000000, "libpng error: "},
       {16000, 16000, "Image too large"},
   };
-  CvtReport_SetErrorHook(CaptureError);
+  testsupport::Messages msgs;
   Bytes ok = MakePng(1, 1);
   CVT_BITMAP *p = PngReader_Read(ok.data(), ok.size());
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(CvtBitmap_GetColor(p, 0, 0), 0x808080u);
   CvtBitmap_Delete(p);
   for (const Case &c : cases) {
-    g_errors.clear();
+    msgs.errors.clear();
     Bytes b = MakePng(c.w, c.h);
     EXPECT_EQ(PngReader_Read(b.data(), b.size()), nullptr);
-    ASSERT_FALSE(g_errors.empty()) << c.w << "x" << c.h;
-    EXPECT_EQ(g_errors[0].rfind(c.message, 0), 0u) << g_errors[0];
+    ASSERT_FALSE(msgs.errors.empty()) << c.w << "x" << c.h;
+    EXPECT_EQ(msgs.errors[0].rfind(c.message, 0), 0u) << msgs.errors[0];
   }
   // Truncated after the header: libpng reports the missing data.
-  g_errors.clear();
+  msgs.errors.clear();
   Bytes cut(ok.begin(), ok.begin() + 40);
   EXPECT_EQ(PngReader_Read(cut.data(), cut.size()), nullptr);
-  EXPECT_EQ(g_errors.size(), 1u);
+  EXPECT_EQ(msgs.errors.size(), 1u);
   // Shorter than 14 bytes: no message of its own.
-  g_errors.clear();
+  msgs.errors.clear();
   EXPECT_EQ(PngReader_Read(ok.data(), 13), nullptr);
-  EXPECT_TRUE(g_errors.empty());
-  CvtReport_SetErrorHook(nullptr);
+  EXPECT_TRUE(msgs.errors.empty());
 }
 
 }  // namespace

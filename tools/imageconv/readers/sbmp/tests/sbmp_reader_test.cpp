@@ -6,13 +6,11 @@
 
 #include "image_readers.h"
 #include "report.h"
+#include "support/message_capture.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::vector<std::string> g_errors;
-void CaptureError(const char *text) { g_errors.push_back(text); }
 
 struct RunRec {
   int count;
@@ -48,11 +46,7 @@ std::vector<uint32_t> Expand(int w, int h, const std::vector<RunRec> &runs, size
 
 class SbmpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_errors.clear();
-    CvtReport_SetErrorHook(CaptureError);
-  }
-  void TearDown() override { CvtReport_SetErrorHook(nullptr); }
+  testsupport::Messages msgs;
 };
 
 TEST_F(SbmpTest, DecodesRunsAcrossRows) {
@@ -73,7 +67,7 @@ TEST_F(SbmpTest, DecodesRunsAcrossRows) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    g_errors.clear();
+    msgs.errors.clear();
     Bytes file = MakeSbmp(c.w, c.h, c.palette, c.runs);
     if (c.message) file.push_back(7);  // a partial record at the end
     CVT_BITMAP *p = SbmpReader_Read(file.data(), file.size());
@@ -87,10 +81,10 @@ TEST_F(SbmpTest, DecodesRunsAcrossRows) {
       }
     }
     if (c.message) {
-      ASSERT_EQ(g_errors.size(), 1u);
-      EXPECT_EQ(g_errors[0], c.message);
+      ASSERT_EQ(msgs.errors.size(), 1u);
+      EXPECT_EQ(msgs.errors[0], c.message);
     } else {
-      EXPECT_TRUE(g_errors.empty());
+      EXPECT_TRUE(msgs.errors.empty());
     }
     CvtBitmap_Delete(p);
   }
@@ -122,10 +116,10 @@ TEST_F(SbmpTest, RefusesBadFilesWithTheirMessages) {
       {"too many pixels", huge, "Image too large"},
   };
   for (const Case &c : cases) {
-    g_errors.clear();
+    msgs.errors.clear();
     EXPECT_EQ(SbmpReader_Read(c.data.data(), c.data.size()), nullptr) << c.name;
-    ASSERT_EQ(g_errors.size(), 1u) << c.name;
-    EXPECT_EQ(g_errors[0].rfind(c.message, 0), 0u) << c.name << ": " << g_errors[0];
+    ASSERT_EQ(msgs.errors.size(), 1u) << c.name;
+    EXPECT_EQ(msgs.errors[0].rfind(c.message, 0), 0u) << c.name << ": " << msgs.errors[0];
   }
   // The same header message for different faults: the recorded reason tells them apart.
   Bytes empty = MakeSbmp(0, 2, {0}, {});
