@@ -23,7 +23,7 @@ struct BmpSpec {
   int32_t width = 2, height = 2;  // a negative height is a top-down file
   uint16_t bits = 8;
   uint32_t compression = 0, imageSize = 0, colorsUsed = 0;
-  uint32_t headerSize = 40;      // 40 or larger; the bytes past the first 40 are zero
+  uint32_t headerSize = 40;     // 40 or larger; the bytes past the first 40 are zero
   std::vector<uint32_t> table;  // colour table entries, or the masks (each 4 bytes)
   Bytes pixels;                 // put after the table as they are
 };
@@ -51,7 +51,7 @@ inline Bytes BuildBmp(const BmpSpec &s) {
 // else 24 bits. Colours are 0xBBGGRR words; pixel(x, y) (y = 0 is the top row) gives a
 // palette index or a colour.
 inline Bytes MakeBmp(int w, int h, const std::vector<uint32_t> &palette,
-                           const std::function<uint32_t(int x, int y)> &pixel) {
+                     const std::function<uint32_t(int x, int y)> &pixel) {
   const bool indexed = !palette.empty();
   BmpSpec s;
   s.width = w;

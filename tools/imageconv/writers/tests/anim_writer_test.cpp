@@ -214,10 +214,12 @@ TEST_F(AnimFiles, CompileAndShowEveryImageAsGiflibDecodesIt) {
       std::ofstream(dir_ + "/harness.c") << kHarness;
       std::string exe = dir_ + "/" + name;
       int status = -1;
-      std::string diag = testsupport::RunCommand("gcc -std=c99 -Wall -Wextra -Werror -I'" GUI_INCLUDE_DIR "' -DNAME=" +
-                               name + " -DCOUNT=" + std::to_string(g.images.size()) +
-                               (kind == ANIM_CURSOR ? " -DCURSOR" : "") + " -o '" + exe + "' '" +
-                               dir_ + "/harness.c' '" + dir_ + "/" + name + ".c' 2>&1", &status);
+      std::string diag = testsupport::RunCommand(
+          "gcc -std=c99 -Wall -Wextra -Werror -I'" GUI_INCLUDE_DIR "' -DNAME=" + name +
+              " -DCOUNT=" + std::to_string(g.images.size()) +
+              (kind == ANIM_CURSOR ? " -DCURSOR" : "") + " -o '" + exe + "' '" + dir_ +
+              "/harness.c' '" + dir_ + "/" + name + ".c' 2>&1",
+          &status);
       ASSERT_EQ(status, 0) << diag;
       ASSERT_EQ(diag, "");
       EXPECT_EQ(testsupport::RunCommand("'" + exe + "'", &status), Expected(g, dir_));

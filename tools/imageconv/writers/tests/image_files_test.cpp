@@ -279,9 +279,10 @@ bool HaveMagick() { return Have("convert -version"); }
 
 // RGBA bytes of a file as Pillow decodes it.
 Bytes PillowRgba(const std::string &path) {
-  return testsupport::RunCommand("/usr/bin/python3 -c \"import sys; from PIL import Image; "
-             "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGBA').tobytes())\" '" +
-             path + "'");
+  return testsupport::RunCommand(
+      "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+      "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGBA').tobytes())\" '" +
+      path + "'");
 }
 Bytes MagickRgba(const std::string &path) {
   return testsupport::RunCommand("convert '" + path + "' -depth 8 rgba:- 2>/dev/null");

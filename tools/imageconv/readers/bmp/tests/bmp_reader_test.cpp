@@ -166,7 +166,8 @@ TEST_F(BmpReader, SuiteBadFilesAreRefusedOrContained) {
   CVT_BITMAP *p = Read(testsupport::ReadBytes(kSuite + "/b/shortfile.bmp"));
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(msgs.errors.size(), 1u);
-  EXPECT_EQ(msgs.errors[0], "File truncated ... Expected a file length of 1086, Read only 273 bytes.");
+  EXPECT_EQ(msgs.errors[0],
+            "File truncated ... Expected a file length of 1086, Read only 273 bytes.");
   CvtBitmap_Delete(p);
   // The index beyond the 101-entry table gets a black entry of its own.
   p = Read(testsupport::ReadBytes(kSuite + "/b/pal8badindex.bmp"));
@@ -386,8 +387,8 @@ TEST_F(BmpReader, TruncatedPixelDataReadsAsZeroWithAMessage) {
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(msgs.errors.size(), 1u);
   EXPECT_EQ(msgs.errors[0], "File truncated ... Expected a file length of " +
-                             std::to_string(b.size() + 8) + ", Read only " +
-                             std::to_string(b.size()) + " bytes.");
+                                std::to_string(b.size() + 8) + ", Read only " +
+                                std::to_string(b.size()) + " bytes.");
   EXPECT_EQ(CvtBitmap_GetPixel(p, 0, 3), 1u);
   EXPECT_EQ(CvtBitmap_GetPixel(p, 3, 2), 2u);
   EXPECT_EQ(CvtBitmap_GetPixel(p, 0, 1), 0u);

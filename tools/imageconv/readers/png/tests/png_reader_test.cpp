@@ -94,7 +94,8 @@ std::vector<Reference> LoadReferences(const std::string &dir) {
   std::string script = tmp.File("png_oracle.py");
   testsupport::WriteFile(script, kOracle);
   std::vector<Reference> refs;
-  std::string all = testsupport::RunCommand(std::string(kPython) + " '" + script + "' '" + dir + "'");
+  std::string all =
+      testsupport::RunCommand(std::string(kPython) + " '" + script + "' '" + dir + "'");
   size_t pos = 0;
   while (pos < all.size()) {
     size_t eol = pos;
