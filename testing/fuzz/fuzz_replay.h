@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace fuzzreplay {
 
@@ -28,18 +28,13 @@ inline std::vector<std::string> SavedInputs(const std::string &dir) {
   return files;
 }
 
-inline std::string Contents(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 // Feeds every saved input of `dir` to `entry`; the folder must not be empty.
 inline void Replay(const std::string &dir, int (*entry)(const uint8_t *, size_t)) {
   const std::vector<std::string> files = SavedInputs(dir);
   ASSERT_FALSE(files.empty()) << "no saved inputs in " << dir;
   for (const std::string &path : files) {
     SCOPED_TRACE(path);
-    const std::string data = Contents(path);
+    const std::string data = testsupport::ReadFile(path);
     entry(reinterpret_cast<const uint8_t *>(data.data()), data.size());
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Sim.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -223,18 +224,10 @@ TEST_F(SimDraw, RecorderLogsOperationsAndColourBoundarySwitches) {
   EXPECT_EQ(r->ColorIndex, 0x001Fu);
   EXPECT_EQ(SIM_FB_GetRecord(pDisplay, 1)->Op, SIM_OP_XORPIXEL);
   EXPECT_EQ(SIM_FB_GetPixels(pDisplay)[8], 0xFFFFu ^ 0x001F);
-  char Path[] = "/tmp/hostcore_dumpXXXXXX";
-  int fd = mkstemp(Path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  EXPECT_EQ(SIM_DumpLayerPNG(Path, 0), 0);
-  FILE *f = fopen(Path, "rb");
-  unsigned char Sig[8] = {0};
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(fread(Sig, 1, 8, f), 8u);
-  fclose(f);
-  remove(Path);
-  EXPECT_EQ(memcmp(Sig, "\x89PNG\r\n\x1a\n", 8), 0);
+  testsupport::TempDir Tmp("hostcore_dump");
+  const std::string Path = Tmp / "layer.png";
+  EXPECT_EQ(SIM_DumpLayerPNG(Path.c_str(), 0), 0);
+  EXPECT_EQ(testsupport::ReadFile(Path).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 }  // namespace

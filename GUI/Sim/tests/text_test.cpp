@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "Sim.h"
+#include "support/test_support.h"
 #include "cmdline.h"
 #include "font.h"
 #include "glyph_app.h"
@@ -530,10 +530,7 @@ TEST(SimFonts, CommittedCopiesEqualTheGeneratedFiles) {
     if (spec.name[0] == 'T') continue;  // test-only fonts have no copies
     SCOPED_TRACE(spec.name);
     auto body = [](const std::string &path) {
-      std::ifstream in(path, std::ios::binary);
-      std::stringstream s;
-      s << in.rdbuf();
-      std::string t = s.str();
+      std::string t = testsupport::ReadFile(path);
       size_t p = t.find("#include \"GUI.h\"");
       return p == std::string::npos ? std::string() : t.substr(p);
     };

@@ -17,6 +17,7 @@
 #include "cmdline.h"
 #include "font_formats.h"
 #include "glyph_app.h"
+#include "support/test_support.h"
 #include "test_fonts.h"
 
 namespace {
@@ -30,20 +31,17 @@ class SilentPlatform : public GlyphPlatform {
 
 std::string s_dir;
 
-void RemoveAll();
-
 void Setup() {
-  char tmpl[] = "/tmp/glyphmold_fuzz_XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  s_dir = tmpl;
+  static const testsupport::TempDir dir("glyphmold_fuzz");  // removed at exit
+  if (dir.Path().empty()) std::abort();
+  s_dir = dir.Path();
   for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-    setenv(var, tmpl, 1);
+    setenv(var, s_dir.c_str(), 1);
   setenv("GLYPHMOLD_SETTINGS", (s_dir + "/settings.ini").c_str(), 1);
-  if (chdir(tmpl) != 0) std::abort();
+  if (chdir(s_dir.c_str()) != 0) std::abort();
   std::unique_ptr<FONT_CONTEXT> font = MakeTestFont(FONT_TYPE_EXT);
   const FONT_WRITER_STAMPS stamps = {"Dec 12 2026, 10:46:00", "Dec 12 2026 at 10:46:00"};
   if (!FONT_SaveFont(font.get(), "f.xbf", FONT_FORMAT_XBF, {}, stamps)) std::abort();
-  std::atexit(RemoveAll);
 }
 
 // Removes everything a run left behind except the font (files only: the program makes no
@@ -89,14 +87,6 @@ void Readers(GlyphApp &app, const char *text) {
         break;
     }
   }
-}
-
-void RemoveAll() {
-  Clean(s_dir);
-  unlink((s_dir + "/f.xbf").c_str());
-  std::string state = s_dir + "/Brenlo";
-  rmdir(state.c_str());
-  rmdir(s_dir.c_str());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "font_formats.h"
+#include "support/test_support.h"
 #include "test_fonts.h"
 
 namespace {
@@ -143,10 +144,11 @@ TEST(BdfReader, CorpusCompilesAndDrawsLikeTheFiles) {
   std::vector<std::string> files;
   FindBdf(std::string(TESTDATA_DIR) + "/bdf", &files);
   if (files.empty()) GTEST_SKIP() << "no BDF corpus under " << TESTDATA_DIR << "/bdf";
-  std::string dir = MakeTempDir("bdf");
+  testsupport::TempDir tmp("glyphmold-bdf");
+  const std::string dir = tmp.Path();
   for (const std::string &file : files) {
     SCOPED_TRACE(file);
-    std::string text = ReadAll(file);
+    std::string text = testsupport::ReadFile(file);
     auto font = Read(text);
     ASSERT_TRUE(font) << (g_errors.empty() ? "" : g_errors[0]);
     int height = 0;
@@ -163,9 +165,9 @@ TEST(BdfReader, CorpusCompilesAndDrawsLikeTheFiles) {
                       " '" + path + "' '" + SOURCE_DIR +
                       "/tools/fonttool/tests/harness/decode_font.c' -o '" + exe + "' 2>&1";
     int status = 0;
-    std::string diagnostics = RunCommand(cmd, &status);
+    std::string diagnostics = testsupport::RunCommand(cmd, &status);
     ASSERT_EQ(status, 0) << diagnostics;
-    std::string out = RunCommand("'" + exe + "'", &status);
+    std::string out = testsupport::RunCommand("'" + exe + "'", &status);
     ASSERT_EQ(status, 0);
     std::string body = out.substr(out.find('\n') + 1);
     std::string expected = Expected(glyphs);
@@ -178,7 +180,7 @@ TEST(BdfReader, CorpusCompilesAndDrawsLikeTheFiles) {
                     << expected.substr(from, 400);
     }
   }
-  if (!HasFailure()) RemoveDir(dir);
+  if (HasFailure()) tmp.Keep();
 }
 
 TEST(BdfReader, EdgeCases) {

@@ -9,6 +9,7 @@
 
 #include "font_formats.h"
 #include "font_render.h"
+#include "support/test_support.h"
 #include "test_fonts.h"
 
 namespace {
@@ -95,9 +96,9 @@ void CompileAndDecode(const Case &k, const std::string &dir) {
                     "' '" SOURCE_DIR "/tools/fonttool/tests/harness/decode_font.c' -o '" + exe +
                     "' 2>&1";
   int status = 0;
-  std::string diagnostics = RunCommand(cmd, &status);
+  std::string diagnostics = testsupport::RunCommand(cmd, &status);
   ASSERT_EQ(status, 0) << diagnostics;
-  std::string out = RunCommand("'" + exe + "'", &status);
+  std::string out = testsupport::RunCommand("'" + exe + "'", &status);
   ASSERT_EQ(status, 0);
   std::string header = out.substr(0, out.find('\n'));
   std::istringstream h(header);
@@ -138,7 +139,8 @@ void CompileAndDecode(const Case &k, const std::string &dir) {
 }  // namespace
 
 TEST(GeneratedCFonts, CompileAndDecodeBackToTheModel) {
-  std::string dir = MakeTempDir("compile");
+  testsupport::TempDir tmp("glyphmold-compile");
+  const std::string dir = tmp.Path();
   ASSERT_FALSE(dir.empty());
   const Case handMade[] = {
       {"hand_std", FONT_TYPE_STD, FONT_ENC_UC16, 1, 1, 0, false},
@@ -155,7 +157,6 @@ TEST(GeneratedCFonts, CompileAndDecodeBackToTheModel) {
   };
   for (const Case &k : handMade) CompileAndDecode(k, dir);
   if (DejaVuPath().empty()) {
-    RemoveDir(dir);
     GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
   }
   const Case dejavu[] = {
@@ -169,5 +170,5 @@ TEST(GeneratedCFonts, CompileAndDecodeBackToTheModel) {
       {"dv_aa2_jis", FONT_TYPE_AA2, FONT_ENC_JIS, 1, 1, 0, true},
   };
   for (const Case &k : dejavu) CompileAndDecode(k, dir);
-  if (!HasFailure()) RemoveDir(dir);
+  if (HasFailure()) tmp.Keep();
 }

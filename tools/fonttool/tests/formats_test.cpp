@@ -10,6 +10,7 @@
 
 #include "font_formats.h"
 #include "font_render.h"
+#include "support/test_support.h"
 #include "test_fonts.h"
 
 namespace {
@@ -38,8 +39,8 @@ uint32_t U32(const std::string &b, size_t at) {
 void ExpectGolden(const std::string &name, const std::string &actual) {
   std::string path = std::string(SOURCE_DIR) + "/tools/fonttool/tests/golden/" + name;
   const char *update = std::getenv("GLYPHMOLD_UPDATE_GOLDEN");
-  if (update && *update == '1') WriteAll(path, actual);
-  std::string expected = ReadAll(path);
+  if (update && *update == '1') testsupport::WriteFile(path, actual);
+  std::string expected = testsupport::ReadFile(path);
   ASSERT_FALSE(expected.empty()) << "missing golden file " << path;
   EXPECT_TRUE(expected == actual) << "output differs from " << path;
 }
@@ -165,7 +166,8 @@ TEST(FontWriters, ContinuedBannerKeepsTheOldHeaderAndAddsAModificationLine) {
 }
 
 TEST(FontWriters, NothingToSaveLeavesNoFileAndXbfRefusesStandardAA) {
-  std::string dir = MakeTempDir("save");
+  testsupport::TempDir tmp("glyphmold-save");
+  const std::string dir = tmp.Path();
   auto font = MakeTestFont(FONT_TYPE_AA2);
   EXPECT_FALSE(FONT_SaveFont(font.get(), dir + "/aa2.xbf", FONT_FORMAT_XBF, {}, kStamps));
   FONT_EnableRange(font.get(), 0, 0xFFFF, false);
@@ -176,7 +178,7 @@ TEST(FontWriters, NothingToSaveLeavesNoFileAndXbfRefusesStandardAA) {
   EXPECT_FALSE(FONT_SaveFont(font.get(), dir + "/missing/x.c", FONT_FORMAT_C, {}, kStamps));
   EXPECT_TRUE(FONT_SaveFont(font.get(), dir + "/ok.c", FONT_FORMAT_C, {}, kStamps));
   EXPECT_EQ(font->fileName, dir + "/ok.c");
-  if (!HasFailure()) RemoveDir(dir);
+  if (HasFailure()) tmp.Keep();
 }
 
 // Opening a named pipe for reading waits for a writer: every input path refuses it by its
@@ -185,7 +187,8 @@ TEST(FontInputs, NamedPipesAreRefusedWithoutBlocking) {
   static std::vector<std::string> errors;
   errors.clear();
   FONT_SetErrorHook([](const char *text) { errors.push_back(text); });
-  std::string dir = MakeTempDir("pipe");
+  testsupport::TempDir tmp("glyphmold-pipe");
+  const std::string dir = tmp.Path();
   std::string pipe = dir + "/in.xbf";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_EQ(FONT_ReadXBFFile(pipe, {}), nullptr);
@@ -198,5 +201,5 @@ TEST(FontInputs, NamedPipesAreRefusedWithoutBlocking) {
   EXPECT_EQ(errors, std::vector<std::string>{"The font file " + pipe + " is not a regular file."});
   FONT_SetErrorHook(nullptr);
   std::remove(pipe.c_str());
-  if (!HasFailure()) RemoveDir(dir);
+  if (HasFailure()) tmp.Keep();
 }

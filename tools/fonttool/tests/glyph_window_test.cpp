@@ -24,6 +24,7 @@
 #include "font_render.h"
 #include "glyph_dialogs.h"
 #include "glyph_window.h"
+#include "support/test_support.h"
 #include "test_fonts.h"
 
 using glyphwin::GlyphWindow;
@@ -68,9 +69,9 @@ void WhenDialog(std::function<void(T *)> act, int tries = 500) {
 // Runs the program's command line in `dir` (never its window) with `ini` as settings;
 // returns the exit status.
 int RunCli(const std::string &dir, const std::string &ini, const std::string &args) {
-  WriteAll(dir + "/cli.ini", "[Settings]\n" + ini);
+  testsupport::WriteFile(dir + "/cli.ini", "[Settings]\n" + ini);
   int status = -1;
-  RunCommand("cd '" + dir +
+  testsupport::RunCommand("cd '" + dir +
                  "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
                  "GLYPHMOLD_SETTINGS=cli.ini XDG_STATE_HOME=state '" GLYPHMOLD_EXE "' " +
                  args,
@@ -83,7 +84,7 @@ std::string Artifact(const char *name) { return std::string(ARTIFACT_DIR) + "/" 
 class GlyphWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir("glyph_window");
+    dir_ = tmp_.Path();
     // Each test starts from the default settings.
     qputenv("GLYPHMOLD_SETTINGS", QByteArray::fromStdString(dir_ + "/settings.ini"));
     window_.reset(new GlyphWindow);
@@ -91,10 +92,7 @@ class GlyphWindowTest : public ::testing::Test {
     window_->resize(800, 640);
     QApplication::processEvents();
   }
-  void TearDown() override {
-    window_.reset();
-    RemoveDir(dir_);
-  }
+  void TearDown() override { window_.reset(); }
   void Use(int type) {
     window_->App().SetFont(MakeTestFont(type));
     FONT_SetCurrentChar(window_->App().Font(), 0x41);
@@ -102,6 +100,7 @@ class GlyphWindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
   FONT_CONTEXT *Font() { return window_->App().Font(); }
+  testsupport::TempDir tmp_{"glyphmold-window"};
   std::string dir_;
   std::unique_ptr<GlyphWindow> window_;
 };
@@ -465,16 +464,16 @@ TEST_F(GlyphWindowTest, SaveAsOffersFiltersSwitchesExtensionAndAsksBeforeOverwri
   EXPECT_FALSE(QFile::exists(out));
   EXPECT_TRUE(window_->windowTitle().endsWith(" - font"));
   // Save writes back without asking; Save As asks, and No leaves the file alone.
-  std::string before = ReadAll(sif.toStdString());
-  WriteAll(sif.toStdString(), "x");
+  std::string before = testsupport::ReadFile(sif.toStdString());
+  testsupport::WriteFile(sif.toStdString(), "x");
   window_->Run(GLYPH_CMD_SAVE);
-  EXPECT_EQ(ReadAll(sif.toStdString()), before);
+  EXPECT_EQ(testsupport::ReadFile(sif.toStdString()), before);
   EXPECT_TRUE(prompter.seen.isEmpty());
-  WriteAll(sif.toStdString(), "x");
+  testsupport::WriteFile(sif.toStdString(), "x");
   prompter.answer = false;
   window_->Run(GLYPH_CMD_SAVE_AS);
   EXPECT_EQ(prompter.seen, QStringList{"Question? Overwrite existing file?"});
-  EXPECT_EQ(ReadAll(sif.toStdString()), "x");
+  EXPECT_EQ(testsupport::ReadFile(sif.toStdString()), "x");
 }
 
 TEST_F(GlyphWindowTest, SavedBytesEqualTheCommandLinesAndFollowMagnification) {
@@ -503,16 +502,16 @@ TEST_F(GlyphWindowTest, SavedBytesEqualTheCommandLinesAndFollowMagnification) {
   ASSERT_EQ(prompter.seen.size(), 1);
   EXPECT_TRUE(prompter.seen[0].endsWith("X: 2\nY: 1"));
   ASSERT_EQ(RunCli(dir_, "MagX=2\nSuppressMessage=1\n", "in.xbf -saveascli.xbf,XBF -exit"), 0);
-  std::string cli = ReadAll(dir_ + "/cli.xbf");
+  std::string cli = testsupport::ReadFile(dir_ + "/cli.xbf");
   ASSERT_FALSE(cli.empty());
-  EXPECT_EQ(ReadAll(dir_ + "/gui.xbf"), cli);
+  EXPECT_EQ(testsupport::ReadFile(dir_ + "/gui.xbf"), cli);
   // Save after loading XBF writes XBF again.
   window_->App().Settings().magX = 1;
   window_->Run(GLYPH_CMD_LOAD_XBF);
   chooser.answer = QString::fromStdString(xbf);
   window_->Run(GLYPH_CMD_LOAD_XBF);
   window_->Run(GLYPH_CMD_SAVE);
-  EXPECT_EQ(ReadAll(xbf).substr(0, 3), ReadAll(dir_ + "/cli.xbf").substr(0, 3));
+  EXPECT_EQ(testsupport::ReadFile(xbf).substr(0, 3), testsupport::ReadFile(dir_ + "/cli.xbf").substr(0, 3));
 }
 
 TEST_F(GlyphWindowTest, DroppedFilesByExtension) {
@@ -549,7 +548,7 @@ TEST_F(GlyphWindowTest, PatternFilesRoundTrip) {
   chooser.answer = QString::fromStdString(dir_ + "/p.txt");
   window_->Run(GLYPH_CMD_SAVE_PATTERN);
   EXPECT_EQ(chooser.requests[0].title, "Save pattern file");
-  std::string saved = ReadAll(dir_ + "/p.txt");
+  std::string saved = testsupport::ReadFile(dir_ + "/p.txt");
   ASSERT_FALSE(saved.empty());
   window_->Run(GLYPH_CMD_DISABLE_ALL);
   EXPECT_FALSE(Font()->chars[0x41].enabled);
@@ -605,7 +604,7 @@ TEST_F(GlyphWindowTest, NewSequenceCreatesWhatTheCommandLineCreates) {
   ASSERT_TRUE(window_->App().SaveAs(dir_ + "/gui.xbf", 2));
   ASSERT_EQ(RunCli(dir_, "", "'-createDejaVu Sans,BOLD,18,EXT_FRM,UC16' -saveascli.xbf,XBF -exit"),
             0);
-  EXPECT_EQ(ReadAll(dir_ + "/gui.xbf"), ReadAll(dir_ + "/cli.xbf"));
+  EXPECT_EQ(testsupport::ReadFile(dir_ + "/gui.xbf"), testsupport::ReadFile(dir_ + "/cli.xbf"));
   window_->grab().save(QString::fromStdString(Artifact("glyph_new_font.png")));
 }
 

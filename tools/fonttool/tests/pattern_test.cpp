@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "font_formats.h"
+#include "support/test_support.h"
 #include "test_fonts.h"
 
 namespace {
@@ -77,7 +78,8 @@ TEST(PatternFiles, MissingCodesTenALineCutAfter960) {
   EXPECT_LE(text.size(), 960u + 10u);
   EXPECT_GT(text.size(), 960u);
   // Read into a font that lacks codes: the common ones are enabled, the others listed.
-  std::string dir = MakeTempDir("pattern");
+  testsupport::TempDir tmp("glyphmold-pattern");
+  const std::string dir = tmp.Path();
   auto font = MakeTestFont(FONT_TYPE_STD);
   ASSERT_TRUE(FONT_SavePatternFile(font.get(), dir + "/p.txt"));
   auto other = Existing(FONT_ENC_UC16, {{0x20, 0x7E}});
@@ -89,5 +91,4 @@ TEST(PatternFiles, MissingCodesTenALineCutAfter960) {
   EXPECT_NE(s_error.find("font:\r\n\r\n00C4, 00C5"), std::string::npos) << s_error;
   EXPECT_NE(other->editLog.find("* Read pattern file: " + dir + "/p.txt"), std::string::npos);
   EXPECT_NE(font->editLog.find("* Save pattern file: " + dir + "/p.txt"), std::string::npos);
-  RemoveDir(dir);
 }

@@ -14,6 +14,7 @@
 #include "font_formats.h"
 #include "font_render.h"
 #include "hostlib/parallel.h"
+#include "support/test_support.h"
 #include "test_fonts.h"
 #include "unicode_tables.h"
 
@@ -422,10 +423,11 @@ size_t UnicodeSubtable(const std::string &ttf, size_t *cmapAt, size_t *recordAt)
 TEST(Rasteriser, DamagedCharacterMapsAreRejectedNotOverrun) {
   std::string path = DejaVuPath();
   if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
-  std::string ttf = ReadAll(path);
+  std::string ttf = testsupport::ReadFile(path);
   size_t cmapAt = 0, recordAt = 0, sub = UnicodeSubtable(ttf, &cmapAt, &recordAt);
   ASSERT_NE(sub, 0u);
-  std::string dir = MakeTempDir("cmap");
+  testsupport::TempDir tmp("glyphmold-cmap");
+  const std::string dir = tmp.Path();
   struct Damage {
     const char *what;
     size_t at;
@@ -441,7 +443,7 @@ TEST(Rasteriser, DamagedCharacterMapsAreRejectedNotOverrun) {
     bad[d.at] = char(d.value >> 8);
     bad[d.at + 1] = char(d.value & 0xFF);
     std::string file = dir + "/bad.ttf";
-    WriteAll(file, bad);
+    testsupport::WriteFile(file, bad);
     // No usable map: extended types are refused, standard types fall back to 256 codes.
     EXPECT_FALSE(
         FONT_CreateFromFile(file, 0, LogFont(16), FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS));
@@ -450,7 +452,6 @@ TEST(Rasteriser, DamagedCharacterMapsAreRejectedNotOverrun) {
     ASSERT_TRUE(std16);
     EXPECT_EQ(std16->numBlocks, 16);
   }
-  RemoveDir(dir);
 }
 
 namespace {
@@ -472,7 +473,7 @@ const char kBdfWithoutBitmap[] =
 TEST(Rasteriser, DamagedFontFilesEndInAMessage) {
   std::string path = DejaVuPath();
   if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
-  const std::string ttf = ReadAll(path);
+  const std::string ttf = testsupport::ReadFile(path);
   size_t glyf = 0, glyfLength = 0, os2 = 0, os2Length = 0;
   ASSERT_TRUE(FindTable(ttf, "glyf", &glyf, &glyfLength));
   ASSERT_TRUE(FindTable(ttf, "OS/2", &os2, &os2Length));
@@ -507,12 +508,12 @@ TEST(Rasteriser, DamagedFontFilesEndInAMessage) {
   ASSERT_TRUE(font);
   font->source->error = "The font file is damaged: test";
   g_lastError.clear();
-  std::string dir = MakeTempDir("damaged");
+  testsupport::TempDir tmp("glyphmold-damaged");
+  const std::string dir = tmp.Path();
   EXPECT_FALSE(FONT_SaveFont(font.get(), dir + "/x.c", 0, {}, {"b", "n"}));
   EXPECT_EQ(g_lastError, "The font file is damaged: test");
-  EXPECT_EQ(ReadAll(dir + "/x.c"), "");
+  EXPECT_EQ(testsupport::ReadFile(dir + "/x.c"), "");
   FONT_SetErrorHook(nullptr);
-  RemoveDir(dir);
 }
 
 // "Font height Delete top" draws the characters that are not drawn yet before it moves

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "glyph_sheet.h"
+#include "support/test_support.h"
 #include "test_fonts.h"
 
 namespace {
 
 TEST(GlyphSheet, EveryInkedPixelWithItsGrey) {
-  std::string dir = MakeTempDir("sheet");
+  testsupport::TempDir tmp("glyphmold-sheet");
+  const std::string dir = tmp.Path();
   ASSERT_FALSE(dir.empty());
   for (int type = 0; type < FONT_NUM_TYPES; type++) {
     SCOPED_TRACE(type);
@@ -50,11 +52,11 @@ TEST(GlyphSheet, EveryInkedPixelWithItsGrey) {
   // Nothing enabled: nothing to draw, no file.
   std::unique_ptr<FONT_CONTEXT> empty = FONT_New();
   EXPECT_EQ(FONT_WriteGlyphSheet(empty.get(), dir + "/none.png"), "Nothing to save!");
-  EXPECT_EQ(ReadAll(dir + "/none.png"), "");
+  EXPECT_EQ(testsupport::ReadFile(dir + "/none.png"), "");
   std::unique_ptr<FONT_CONTEXT> font = MakeTestFont(FONT_TYPE_EXT);
   EXPECT_EQ(FONT_WriteGlyphSheet(font.get(), dir + "/no/such/dir/x.png"),
             "Could not create file " + dir + "/no/such/dir/x.png");
-  if (!HasFailure()) RemoveDir(dir);
+  if (HasFailure()) tmp.Keep();
 }
 
 }  // namespace

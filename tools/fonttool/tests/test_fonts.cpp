@@ -92,36 +92,12 @@ std::string DejaVuPath() {
 bool FontconfigHasFace(const std::string &family, int weight, int slant) {
   for (int s : slant >= 0 ? std::vector<int>{slant} : std::vector<int>{100, 110}) {
     int status = 0;
-    std::string out = RunCommand("fc-list '" + family + ":weight=" + std::to_string(weight) +
+    std::string out = testsupport::RunCommand("fc-list '" + family + ":weight=" + std::to_string(weight) +
                                      ":slant=" + std::to_string(s) + "' file 2>/dev/null",
                                  &status);
     if (status == 0 && !out.empty()) return true;
   }
   return false;
-}
-
-std::string ReadAll(const std::string &path) { return testsupport::ReadFile(path); }
-
-void WriteAll(const std::string &path, const std::string &data) {
-  std::ofstream out(path, std::ios::binary);
-  out << data;
-}
-
-std::string MakeTempDir(const std::string &name) {
-  const char *base = std::getenv("TMPDIR");
-  std::string dir = std::string(base && *base ? base : "/tmp") + "/glyphmold-test-" +
-                    std::to_string(getpid()) + "-" + name;
-  std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) return "";
-  return dir;
-}
-
-void RemoveDir(const std::string &dir) {
-  if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-}
-
-std::string RunCommand(const std::string &cmd, int *status) {
-  return testsupport::RunCommand(cmd, status);
 }
 
 bool FindTable(const std::string &ttf, const char *tag, size_t *offset, size_t *length) {

@@ -25,16 +25,6 @@ std::string DejaVuPath();
 // name need the face that fontconfig resolves.
 bool FontconfigHasFace(const std::string &family, int weight, int slant);
 
-std::string ReadAll(const std::string &path);
-// Runs a shell command; its standard output, and the exit code in `status` (-1: did not
-// run or was killed).
-std::string RunCommand(const std::string &cmd, int *status);
-void WriteAll(const std::string &path, const std::string &data);
-
-// A fresh empty folder under the test's temporary directory.
-std::string MakeTempDir(const std::string &name);
-void RemoveDir(const std::string &dir);
-
 // Offset and length of table `tag` of a TrueType file.
 bool FindTable(const std::string &ttf, const char *tag, size_t *offset, size_t *length);
 // The file with its outline table overwritten by 0xFF bytes (names and maps stay valid).

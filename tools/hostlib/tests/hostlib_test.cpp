@@ -23,21 +23,12 @@ namespace {
 
 using testsupport::TempDir;
 
-std::string Slurp(const std::string &path) {
-  std::string s, e;
-  EXPECT_TRUE(hostlib::ReadFile(path, s, e)) << e;
-  return s;
-}
+using testsupport::ReadFile;
 
 int CountEntries(const std::string &dir) {
-  std::string cmd = "ls -A '" + dir + "' | wc -l";
-  FILE *p = popen(cmd.c_str(), "r");
-  int n = -1;
-  if (p) {
-    if (fscanf(p, "%d", &n) != 1) n = -1;
-    pclose(p);
-  }
-  return n;
+  int status = -1;
+  std::string n = testsupport::RunCommand("ls -A '" + dir + "' | wc -l", &status);
+  return status == 0 ? std::atoi(n.c_str()) : -1;
 }
 
 TEST(AtomicFile, AbandonedWriteLeavesOldFileAndNoTemporary) {
@@ -55,7 +46,7 @@ TEST(AtomicFile, AbandonedWriteLeavesOldFileAndNoTemporary) {
     f.Write("new", 3);
     // destroyed without Commit: an error path
   }
-  EXPECT_EQ(Slurp(path), "old");
+  EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(CountEntries(dir.Path()), 1);
 }
 
@@ -86,7 +77,7 @@ TEST(TextOut, LargeOutputThroughSmallPiecesIsExact) {
     ASSERT_TRUE(out.Flush());
   }
   ASSERT_TRUE(f.Commit());
-  EXPECT_EQ(Slurp(path), expected);
+  EXPECT_EQ(ReadFile(path), expected);
 }
 
 TEST(Settings, ReadsClampsAndRoundTrips) {
@@ -196,7 +187,7 @@ TEST(AtomicFile, FailedWriteMakesCommitFailAndKeepsOldFile) {
     return f.Error().empty() ? 5 : 0;
   });
   EXPECT_EQ(rc, 0);
-  EXPECT_EQ(Slurp(path), "old");
+  EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(CountEntries(dir.Path()), 1);
 }
 

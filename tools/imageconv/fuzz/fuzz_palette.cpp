@@ -1,8 +1,6 @@
 // libFuzzer entry for the palette file loader: the input is written to a file in a private
 // temporary folder and loaded. A failed load leaves the palette as it was; a good one holds
 // 2..256 colours, and an image mapped onto it as the custom palette uses only its entries.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "cvt_bitmap.h"
 #include "palette_file.h"
 #include "report.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -24,18 +23,12 @@ uint32_t U32(const uint8_t *p) {
 
 std::string s_file;
 
-void RemoveFile() {
-  unlink(s_file.c_str());
-  rmdir(s_file.substr(0, s_file.rfind('/')).c_str());
-}
-
 void Setup() {
   CvtReport_SetErrorHook(Quiet);
   CvtReport_SetStatusHook(Quiet);
-  char tmpl[] = "/tmp/palette_fuzz_XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  s_file = std::string(tmpl) + "/fuzz.GUIPal";
-  std::atexit(RemoveFile);
+  static const testsupport::TempDir dir("palette_fuzz");  // removed at exit
+  if (dir.Path().empty()) std::abort();
+  s_file = dir / "fuzz.GUIPal";
 }
 
 }  // namespace

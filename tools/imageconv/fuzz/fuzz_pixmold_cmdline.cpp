@@ -17,6 +17,8 @@
 #include "document.h"
 #include "pixmold_host.h"
 #include "pixmold_settings.h"
+#include "support/bmp_builder.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -28,41 +30,16 @@ class SilentHost : public HeadlessHost {
 
 std::string s_dir;
 
-void PutLE(std::string &s, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
 // Bottom-up BMP, 8 bits with `colors` grey levels or 24 bits when `colors` is 0.
 void WriteBmp(const char *name, int w, int h, int colors) {
-  const int bits = colors ? 8 : 24;
-  const int stride = (w * bits / 8 + 3) & ~3;
-  const uint32_t offset = 14 + 40 + 4 * uint32_t(colors);
-  std::string s = "BM";
-  PutLE(s, offset + uint32_t(stride * h), 4);
-  PutLE(s, 0, 4);
-  PutLE(s, offset, 4);
-  for (uint32_t v : {40u, uint32_t(w), uint32_t(h)}) PutLE(s, v, 4);
-  PutLE(s, 1, 2);
-  PutLE(s, uint32_t(bits), 2);
-  for (uint32_t v : {0u, uint32_t(stride * h), 0u, 0u, uint32_t(colors), 0u}) PutLE(s, v, 4);
-  for (int i = 0; i < colors; ++i) PutLE(s, 0x010101u * uint32_t(i * 255 / colors), 4);
-  for (int y = 0; y < h; ++y) {
-    std::string row;
-    for (int x = 0; x < w; ++x) {
-      if (colors) {
-        row += char((x + y) % colors);
-      } else {
-        row += char(x * 40);
-        row += char(y * 60);
-        row += char((x + y) * 20);
-      }
-    }
-    row.resize(size_t(stride), '\0');
-    s += row;
-  }
-  std::FILE *f = std::fopen(name, "wb");
-  if (!f || std::fwrite(s.data(), 1, s.size(), f) != s.size()) std::abort();
-  std::fclose(f);
+  std::vector<uint32_t> greys;
+  for (int i = 0; i < colors; ++i) greys.push_back(0x010101u * uint32_t(i * 255 / colors));
+  auto pixel = [h, colors](int x, int y) {
+    const uint32_t up = uint32_t(h - 1 - y);  // rows counted from the bottom
+    if (colors) return (uint32_t(x) + up) % uint32_t(colors);
+    return (uint32_t(x) * 40 & 0xFF) << 16 | (up * 60 & 0xFF) << 8 | ((uint32_t(x) + up) * 20 & 0xFF);
+  };
+  if (!testsupport::WriteFile(name, testsupport::MakeBmp(w, h, greys, pixel))) std::abort();
 }
 
 bool IsImage(const std::string &name) { return name == "p.bmp" || name == "t.bmp"; }
@@ -85,22 +62,16 @@ void Clean(const std::string &dir, bool all) {
   closedir(d);
 }
 
-void RemoveAll() {
-  Clean(s_dir, true);
-  rmdir(s_dir.c_str());
-}
-
 void Setup() {
-  char tmpl[] = "/tmp/pixmold_fuzz_XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  s_dir = tmpl;
+  static const testsupport::TempDir dir("pixmold_fuzz");  // removed at exit
+  if (dir.Path().empty()) std::abort();
+  s_dir = dir.Path();
   for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-    setenv(var, tmpl, 1);
+    setenv(var, s_dir.c_str(), 1);
   setenv("PIXMOLD_SETTINGS", (s_dir + "/settings.ini").c_str(), 1);
-  if (chdir(tmpl) != 0) std::abort();
+  if (chdir(s_dir.c_str()) != 0) std::abort();
   WriteBmp("p.bmp", 7, 5, 5);
   WriteBmp("t.bmp", 6, 4, 0);
-  std::atexit(RemoveAll);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "../../desktop/tests/modal.h"
 #include "desktop/file_chooser.h"
 #include "desktop/prompts.h"
+#include "support/test_support.h"
 #include "textconv.h"
 #include "textmold_dialog.h"
 
@@ -39,14 +40,11 @@ struct FakeChooser : desktop::FileChooser {
 using FakePrompter = desktop_test::RecordingPrompter;
 
 void Write(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
+  ASSERT_TRUE(testsupport::WriteFile(path.toStdString(), bytes.toStdString()));
 }
 
 QByteArray Read(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  return QByteArray::fromStdString(testsupport::ReadFile(path.toStdString()));
 }
 
 }  // namespace

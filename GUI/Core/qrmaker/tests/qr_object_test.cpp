@@ -14,6 +14,7 @@
 #include "GUI_QR.h"
 #include "Sim.h"
 #include "qr_test_util.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -249,14 +250,8 @@ class QrRoundTrip : public QrObject {
     if (system("zbarimg --version > /dev/null 2>&1") != 0) {
       GTEST_SKIP() << "zbarimg not found (Debian package zbar-tools)";
     }
-    char Template[] = "/tmp/qrmaker_test_XXXXXX";
-    ASSERT_NE(mkdtemp(Template), nullptr);
-    m_Dir = Template;
-  }
-  void TearDown() override {
-    for (const std::string &Path : m_Files) unlink(Path.c_str());
-    if (!m_Dir.empty()) rmdir(m_Dir.c_str());
-    QrObject::TearDown();
+    ASSERT_FALSE(m_Tmp.Path().empty());
+    m_Dir = m_Tmp.Path();
   }
 
   // Checks what a scanner cannot tell: the level and a valid mask in the format
@@ -322,15 +317,10 @@ class QrRoundTrip : public QrObject {
     std::string Cmd = "zbarimg --nodbus -q -Sbinary";
     for (const std::string &f : Files) Cmd += " '" + f + "'";
     Cmd += " 2>/dev/null";
-    FILE *pPipe = popen(Cmd.c_str(), "r");
-    std::string Out;
-    char ac[4096];
-    size_t n;
-    while (pPipe && (n = fread(ac, 1, sizeof(ac), pPipe)) > 0) Out.append(ac, n);
-    if (pPipe) pclose(pPipe);
-    return Out;
+    return testsupport::RunCommand(Cmd);
   }
 
+  testsupport::TempDir m_Tmp{"qrmaker_test"};
   std::string m_Dir;
   std::vector<std::string> m_Files;
 };
