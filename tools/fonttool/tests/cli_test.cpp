@@ -56,7 +56,8 @@ Result RunTool(const std::string &dir, const std::vector<std::string> &args,
 }
 
 bool Exists(const std::string &path) {
-  return !testsupport::ReadFile(path).empty() || std::system(("test -e " + Quote(path)).c_str()) == 0;
+  return !testsupport::ReadFile(path).empty() ||
+         std::system(("test -e " + Quote(path)).c_str()) == 0;
 }
 
 const std::string kCreate = "-createDejaVu Sans,REGULAR,12,EXT,UC16";
@@ -156,9 +157,10 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
   ASSERT_FALSE(dir.empty());
   const std::string inputs = dir + "/inputs";
   ASSERT_EQ(mkdir(inputs.c_str(), 0700), 0);
-  testsupport::WriteFile(inputs + "/t.bdf",
-                         "STARTFONT 2.1\nFONTBOUNDINGBOX 4 6 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
-                         "DWIDTH 4 0\nBBX 3 4 0 0\nBITMAP\n40\nA0\nE0\nA0\nENDCHAR\nENDFONT\n");
+  testsupport::WriteFile(
+      inputs + "/t.bdf",
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 4 6 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+      "DWIDTH 4 0\nBBX 3 4 0 0\nBITMAP\n40\nA0\nE0\nA0\nENDCHAR\nENDFONT\n");
   testsupport::WriteFile(inputs + "/bad.bdf", "STARTFONT 2.1\nCHARS 1\n");
   {
     // An XBF of the older layout whose narrow characters defeat the type detection.
@@ -176,7 +178,8 @@ TEST(CommandLine, CasesAgainstTheExecutable) {
     if (k.needsFont && !haveFont) continue;
     SCOPED_TRACE(k.what);
     const std::string caseDir = dir + "/case" + std::to_string(number++);
-    std::string prepare = "mkdir " + Quote(caseDir) + " && cp " + Quote(inputs) + "/* " + Quote(caseDir);
+    std::string prepare =
+        "mkdir " + Quote(caseDir) + " && cp " + Quote(inputs) + "/* " + Quote(caseDir);
     bool ready = true;
     for (const std::string &f : k.uses) {
       auto it = madeIn.find(f);
@@ -290,10 +293,11 @@ TEST(CommandLine, WriteFailurePartWayKeepsTheOldFile) {
       << testsupport::ReadFile(dir + "/stderr");
   EXPECT_EQ(testsupport::ReadFile(dir + "/big.c"), "old");
   int lsStatus = 0;
-  std::string others = testsupport::RunCommand("cd " + Quote(dir) +
-                                      " && ls -A | grep -v -x -e big.c -e settings.ini -e stdout"
-                                      " -e stderr -e state -e Glyphmold.err",
-                                  &lsStatus);
+  std::string others =
+      testsupport::RunCommand("cd " + Quote(dir) +
+                                  " && ls -A | grep -v -x -e big.c -e settings.ini -e stdout"
+                                  " -e stderr -e state -e Glyphmold.err",
+                              &lsStatus);
   EXPECT_EQ(others, "");
   if (HasFailure()) tmp.Keep();
 }
@@ -310,8 +314,8 @@ TEST(CommandLine, DamagedInstalledFont) {
   testsupport::WriteFile(dir + "/fonts/Broken.ttf", ttf);
   ASSERT_NE(ttf, testsupport::ReadFile(path));
   testsupport::WriteFile(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir +
-                                    "/fonts</dir><cachedir>" + dir +
-                                    "/cache</cachedir></fontconfig>\n");
+                                                  "/fonts</dir><cachedir>" + dir +
+                                                  "/cache</cachedir></fontconfig>\n");
   const char *old = std::getenv("FONTCONFIG_FILE");
   std::string saved = old ? old : "";
   setenv("FONTCONFIG_FILE", (dir + "/fonts.conf").c_str(), 1);
@@ -322,7 +326,8 @@ TEST(CommandLine, DamagedInstalledFont) {
         {std::string("-createDejaVu Sans,REGULAR,8,") + type + ",UC16", "-saveasout.c,C", "-exit"},
         "");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(testsupport::ReadFile(dir + "/Glyphmold.err").find("The font file is damaged"), std::string::npos)
+    EXPECT_NE(testsupport::ReadFile(dir + "/Glyphmold.err").find("The font file is damaged"),
+              std::string::npos)
         << testsupport::ReadFile(dir + "/Glyphmold.err");
     EXPECT_FALSE(Exists(dir + "/out.c"));
   }
@@ -360,7 +365,8 @@ TEST(CommandLine, CreateFromFontFile) {
   for (const auto &p : pairs) {
     SCOPED_TRACE(p.file + p.rest);
     ASSERT_EQ(RunTool(dir, job("DejaVu Sans", p.rest), "").code, 0);
-    std::string c = testsupport::ReadFile(dir + "/f.c"), xbf = testsupport::ReadFile(dir + "/f.xbf");
+    std::string c = testsupport::ReadFile(dir + "/f.c"),
+                xbf = testsupport::ReadFile(dir + "/f.xbf");
     Result r = RunTool(dir, job(p.file, p.rest), "");
     ASSERT_EQ(r.code, 0) << r.err << testsupport::ReadFile(dir + "/Glyphmold.err");
     EXPECT_TRUE(testsupport::ReadFile(dir + "/f.c") == c);

@@ -72,10 +72,11 @@ int RunCli(const std::string &dir, const std::string &ini, const std::string &ar
   testsupport::WriteFile(dir + "/cli.ini", "[Settings]\n" + ini);
   int status = -1;
   testsupport::RunCommand("cd '" + dir +
-                 "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-                 "GLYPHMOLD_SETTINGS=cli.ini XDG_STATE_HOME=state '" GLYPHMOLD_EXE "' " +
-                 args,
-             &status);
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+                              "GLYPHMOLD_SETTINGS=cli.ini XDG_STATE_HOME=state '" GLYPHMOLD_EXE
+                              "' " +
+                              args,
+                          &status);
   return status;
 }
 
@@ -511,7 +512,8 @@ TEST_F(GlyphWindowTest, SavedBytesEqualTheCommandLinesAndFollowMagnification) {
   chooser.answer = QString::fromStdString(xbf);
   window_->Run(GLYPH_CMD_LOAD_XBF);
   window_->Run(GLYPH_CMD_SAVE);
-  EXPECT_EQ(testsupport::ReadFile(xbf).substr(0, 3), testsupport::ReadFile(dir_ + "/cli.xbf").substr(0, 3));
+  EXPECT_EQ(testsupport::ReadFile(xbf).substr(0, 3),
+            testsupport::ReadFile(dir_ + "/cli.xbf").substr(0, 3));
 }
 
 TEST_F(GlyphWindowTest, DroppedFilesByExtension) {

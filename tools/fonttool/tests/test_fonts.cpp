@@ -92,9 +92,10 @@ std::string DejaVuPath() {
 bool FontconfigHasFace(const std::string &family, int weight, int slant) {
   for (int s : slant >= 0 ? std::vector<int>{slant} : std::vector<int>{100, 110}) {
     int status = 0;
-    std::string out = testsupport::RunCommand("fc-list '" + family + ":weight=" + std::to_string(weight) +
-                                     ":slant=" + std::to_string(s) + "' file 2>/dev/null",
-                                 &status);
+    std::string out =
+        testsupport::RunCommand("fc-list '" + family + ":weight=" + std::to_string(weight) +
+                                    ":slant=" + std::to_string(s) + "' file 2>/dev/null",
+                                &status);
     if (status == 0 && !out.empty()) return true;
   }
   return false;

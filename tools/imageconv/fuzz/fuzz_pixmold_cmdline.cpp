@@ -37,7 +37,8 @@ void WriteBmp(const char *name, int w, int h, int colors) {
   auto pixel = [h, colors](int x, int y) {
     const uint32_t up = uint32_t(h - 1 - y);  // rows counted from the bottom
     if (colors) return (uint32_t(x) + up) % uint32_t(colors);
-    return (uint32_t(x) * 40 & 0xFF) << 16 | (up * 60 & 0xFF) << 8 | ((uint32_t(x) + up) * 20 & 0xFF);
+    return (uint32_t(x) * 40 & 0xFF) << 16 | (up * 60 & 0xFF) << 8 |
+           ((uint32_t(x) + up) * 20 & 0xFF);
   };
   if (!testsupport::WriteFile(name, testsupport::MakeBmp(w, h, greys, pixel))) std::abort();
 }
