@@ -6,15 +6,18 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "font_formats.h"
 #include "font_render.h"
+#include "ft_oracle.h"
 #include "support/test_support.h"
 #include "test_fonts.h"
 
 namespace {
 
 const FONT_WRITER_STAMPS kStamps = {"Jan 02 2026, 03:04:05", "Jan 02 2026 at 03:04:05"};
+const int kDejaVuHeight = 14;
 
 // Bytes per glyph row from the type alone: 1, 2 or 4 bits per pixel, rows padded to bytes.
 int BytesPerLine(int type, int width) {
@@ -50,6 +53,48 @@ std::string Expected(FONT_CONTEXT *font, const FONT_SAVE_SETTINGS &s) {
   return o.str();
 }
 
+// The baseline and the heights of lowercase and capital letters the font record must carry
+// for DejaVu Sans at `cellHeight`, from FreeType's own rendering of 'a', 'e' and 'A':
+// extended types keep the ascent and the glyph boxes' heights (a framed box grows by two
+// rows); standard types measure the cell, the baseline below the lowest inked row of 'a'
+// and each height up from the row above the baseline through the inked rows.
+struct Metrics {
+  int baseline, lHeight, cHeight;
+};
+
+Metrics FreeTypeMetrics(int type, int cellHeight) {
+  Oracle oracle(DejaVuPath(), cellHeight);
+  const bool mono = type == FONT_TYPE_STD || type == FONT_TYPE_EXT || type == FONT_TYPE_EXT_FRM;
+  if (FONT_IsExtType(type)) {
+    const int grow = type == FONT_TYPE_EXT_FRM ? 2 : 0;
+    const int e = int(oracle.Load('e', mono)->bitmap.rows) + grow;
+    const int A = int(oracle.Load('A', mono)->bitmap.rows) + grow;
+    return {oracle.ascent, e, A};
+  }
+  // The rows of the cell in which the character has a pixel other than 0.
+  auto inked = [&](int ch) {
+    std::vector<bool> rows(size_t(cellHeight), false);
+    FT_GlyphSlot slot = oracle.Load(ch, mono);
+    for (int y = 0; y < int(slot->bitmap.rows); ++y) {
+      const int row = oracle.ascent - slot->bitmap_top + y;
+      for (int x = 0; x < int(slot->bitmap.width) && row >= 0 && row < cellHeight; ++x)
+        if (ExpectedIndex(type, Oracle::Coverage(slot->bitmap, x, y))) rows[size_t(row)] = true;
+    }
+    return rows;
+  };
+  std::vector<bool> a = inked('a');
+  int baseline = 0;
+  for (int y = cellHeight - 1; y >= 0 && !baseline; --y)
+    if (a[size_t(y)]) baseline = y + 1;
+  auto height = [&](int ch) {
+    std::vector<bool> rows = inked(ch);
+    int n = baseline - 2;
+    while (n >= 0 && rows[size_t(n)]) --n;
+    return baseline - n - 1;
+  };
+  return {baseline, height('e'), height('A')};
+}
+
 struct Case {
   const char *name;
   int type;
@@ -64,7 +109,7 @@ void CompileAndDecode(const Case &k, const std::string &dir) {
   if (k.dejavu) {
     FONT_LOGFONT lf{};
     std::snprintf(lf.faceName, sizeof lf.faceName, "DejaVu Sans");
-    lf.height = 14;
+    lf.height = kDejaVuHeight;
     lf.weight = 400;
     font = FONT_CreateFromFile(DejaVuPath(), 0, lf, k.type, k.encoding, FONT_AA_OS);
     ASSERT_TRUE(font);
@@ -124,10 +169,13 @@ void CompileAndDecode(const Case &k, const std::string &dir) {
     EXPECT_EQ(lHeight, FONT_IsExtType(k.type) ? 5 : 4);
     EXPECT_EQ(cHeight, 6);
   } else {
-    EXPECT_GT(lHeight, 0);
+    const Metrics m = FreeTypeMetrics(k.type, kDejaVuHeight);
+    EXPECT_EQ(baseline, m.baseline);
+    EXPECT_EQ(lHeight, m.lHeight);
+    EXPECT_EQ(cHeight, m.cHeight);
+    // Magnified fonts still carry the unmagnified values.
     EXPECT_LT(lHeight, cHeight);
-    EXPECT_LE(cHeight, baseline);
-    EXPECT_LT(baseline, font->height);
+    EXPECT_LT(baseline, kDejaVuHeight);
   }
   std::string body = out.substr(header.size() + 1);
   std::string expected = Expected(font.get(), s);
