@@ -115,16 +115,16 @@ std::string ReplaceAllOnce(std::string s, const std::string &from, const std::st
   return s;
 }
 
-std::vector<std::string> g_errors;
-void Collect(const char *text) { g_errors.push_back(text); }
+std::vector<std::string> g_errors;  // what the last Read reported
 
 std::unique_ptr<FONT_CONTEXT> Read(const std::string &text) {
-  g_errors.clear();
-  FONT_SetErrorHook(Collect);
+  FontErrors capture;
   std::unique_ptr<FONT_CONTEXT> font = FONT_ReadBDF(text);
-  FONT_SetErrorHook(nullptr);
+  g_errors = capture.errors;
   return font;
 }
+
+std::string FirstError() { return g_errors.empty() ? "" : g_errors[0]; }
 
 std::string Bdf(const std::string &box, const std::string &glyphs, int count,
                 const std::string &end = "ENDFONT\n") {
@@ -150,7 +150,7 @@ TEST(BdfReader, CorpusCompilesAndDrawsLikeTheFiles) {
     SCOPED_TRACE(file);
     std::string text = testsupport::ReadFile(file);
     auto font = Read(text);
-    ASSERT_TRUE(font) << (g_errors.empty() ? "" : g_errors[0]);
+    ASSERT_TRUE(font) << FirstError();
     int height = 0;
     std::map<int, Glyph> glyphs = ParseBdf(text, &height);
     EXPECT_EQ(font->height, height);
@@ -188,7 +188,7 @@ TEST(BdfReader, EdgeCases) {
   std::string rows;
   for (int r = 0; r < 16; ++r) rows += r >= 3 && r <= 12 ? (r == 3 ? "7E\n" : "42\n") : "00\n";
   auto font = Read(Bdf("8 16 0 -4", Glyph1(0x41, "8 16 0 -4", rows), 1));
-  ASSERT_TRUE(font) << g_errors[0];
+  ASSERT_TRUE(font) << FirstError();
   EXPECT_EQ(font->height, 16);
   EXPECT_EQ(font->baseline, 12);
   const FONT_CHAR &a = font->chars[0x41];
@@ -200,7 +200,7 @@ TEST(BdfReader, EdgeCases) {
   EXPECT_TRUE(font->editLog.empty());
   // C3 in a 5-pixel-wide glyph: pixels 0 and 1 only; a token at the very end of the file.
   font = Read(Bdf("8 16 0 -4", Glyph1(0x42, "5 1 0 0", "C3\n"), 1, "ENDFONT"));
-  ASSERT_TRUE(font) << g_errors[0];
+  ASSERT_TRUE(font) << FirstError();
   EXPECT_EQ(font->chars[0x42].xSize, 2);
   EXPECT_EQ(FONT_GetPixel(font.get(), 0x42, 1, 0), 1);
   // A blank glyph keeps a 1 x 1 box and its advance.
@@ -215,7 +215,7 @@ TEST(BdfReader, EdgeCases) {
       "ENDCHAR\n";
   font = Read(Bdf("8 16 0 -4",
                   Glyph1(-1, "1 1 0 0", "80\n") + Glyph1(70000, "1 1 0 0", "80\n") + twice, 3));
-  ASSERT_TRUE(font) << g_errors[0];
+  ASSERT_TRUE(font) << FirstError();
   EXPECT_FALSE(font->chars[0x43].enabled);
   EXPECT_TRUE(font->chars[0x44].enabled);
   // Another character set is noted in the edit log; the codes stay as they are.
@@ -252,7 +252,7 @@ TEST(BdfReader, DamagedFilesFailWithAMessage) {
     SCOPED_TRACE(k.what);
     EXPECT_FALSE(Read(k.text));
     ASSERT_EQ(g_errors.size(), 2u);
-    EXPECT_NE(g_errors[0].find(k.message), std::string::npos) << g_errors[0];
+    EXPECT_NE(g_errors[0].find(k.message), std::string::npos) << FirstError();
     EXPECT_EQ(g_errors[1], "Could not create font!");
   }
   // Every truncation of a valid file ends cleanly, read or refused.

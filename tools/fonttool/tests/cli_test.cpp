@@ -345,8 +345,11 @@ TEST(CommandLine, CreateFromFontFile) {
   std::string path = DejaVuPath();
   if (path.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
   // The file's output is compared with the same face created by family name.
-  if (!FontconfigHasFace("DejaVu Sans", 80, 0))
-    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular";
+  std::string bold = path.substr(0, path.size() - 4) + "-Bold.ttf";
+  if (!FontconfigHasFace("DejaVu Sans", 80, 0) || !FontconfigHasFace("DejaVu Sans", 200, 0) ||
+      testsupport::ReadFile(bold).empty())
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans regular and bold, or " << bold
+                 << " is missing (fonts-dejavu-core)";
   testsupport::TempDir tmp("glyphmold-fromfile");
   const std::string dir = tmp.Path();
   ASSERT_FALSE(dir.empty());
@@ -356,7 +359,6 @@ TEST(CommandLine, CreateFromFontFile) {
         "-saveasf.c,C",          "-saveasf.xbf,XBF", "-exit"};
   };
   // The family's bold is a file of its own; the style asks for no synthesis there.
-  std::string bold = path.substr(0, path.size() - 4) + "-Bold.ttf";
   const struct {
     std::string file, rest;
   } pairs[] = {{path, ",REGULAR,16,EXT_AA4,UC16"},
@@ -367,6 +369,9 @@ TEST(CommandLine, CreateFromFontFile) {
     ASSERT_EQ(RunTool(dir, job("DejaVu Sans", p.rest), "").code, 0);
     std::string c = testsupport::ReadFile(dir + "/f.c"),
                 xbf = testsupport::ReadFile(dir + "/f.xbf");
+    // Gone before the second run, so that only that run's files can match.
+    std::remove((dir + "/f.c").c_str());
+    std::remove((dir + "/f.xbf").c_str());
     Result r = RunTool(dir, job(p.file, p.rest), "");
     ASSERT_EQ(r.code, 0) << r.err << testsupport::ReadFile(dir + "/Glyphmold.err");
     EXPECT_TRUE(testsupport::ReadFile(dir + "/f.c") == c);

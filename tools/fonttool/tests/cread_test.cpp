@@ -28,16 +28,16 @@ std::string Body(const std::string &c) {
   return at == std::string::npos ? c : c.substr(at);
 }
 
-std::vector<std::string> g_errors;
-void Collect(const char *text) { g_errors.push_back(text); }
+std::vector<std::string> g_errors;  // what the last Read reported
 
 std::unique_ptr<FONT_CONTEXT> Read(const std::string &text) {
-  g_errors.clear();
-  FONT_SetErrorHook(Collect);
+  FontErrors capture;
   std::unique_ptr<FONT_CONTEXT> font = FONT_ReadC(text);
-  FONT_SetErrorHook(nullptr);
+  g_errors = capture.errors;
   return font;
 }
+
+std::string FirstError() { return g_errors.empty() ? "" : g_errors[0]; }
 
 std::string Replace(std::string s, const std::string &from, const std::string &to) {
   size_t at = s.find(from);
@@ -91,7 +91,7 @@ TEST(CReader, EveryWriterOutputReadsBack) {
       if (v.encoding == FONT_ENC_ISO8859) font->numBlocks = 16;
       std::string first = WriteC(font.get(), v.settings);
       auto back = Read(first);
-      ASSERT_TRUE(back) << (g_errors.empty() ? "" : g_errors[0]);
+      ASSERT_TRUE(back) << FirstError();
       EXPECT_EQ(back->encoding, v.encoding);
       EXPECT_EQ(back->identifier, "GUI_Fontgolden");
       EXPECT_TRUE(back->hasHeaderText);
@@ -130,7 +130,7 @@ TEST(CReader, RealFaceReadsBack) {
     FONT_EnableRange(font.get(), 0x20, 0x24F, true);
     std::string first = WriteC(font.get());
     auto back = Read(first);
-    ASSERT_TRUE(back) << (g_errors.empty() ? "" : g_errors[0]);
+    ASSERT_TRUE(back) << FirstError();
     EXPECT_EQ(Body(first), Body(WriteC(back.get())));
   }
 }
@@ -175,7 +175,7 @@ TEST(CReader, HandEditedFilesReadToTheSameFont) {
     SCOPED_TRACE(v.what);
     ASSERT_NE(v.edited, v.original);
     auto font = Read(v.edited);
-    ASSERT_TRUE(font) << (g_errors.empty() ? "" : g_errors[0]);
+    ASSERT_TRUE(font) << FirstError();
     EXPECT_EQ(Body(WriteC(font.get())), Body(v.original));
   }
   // An #ifdef block is not skipped: its array is taken for the next character, and the last
@@ -185,10 +185,10 @@ TEST(CReader, HandEditedFilesReadToTheSameFont) {
                               "XXXXXXXX};\r\n#endif\r\n");
   EXPECT_FALSE(Read(ifdef));
   ASSERT_FALSE(g_errors.empty());
-  EXPECT_NE(g_errors[0].find("Character (hexadecimal):\t0x41"), std::string::npos) << g_errors[0];
+  EXPECT_NE(g_errors[0].find("Character (hexadecimal):\t0x41"), std::string::npos) << FirstError();
   // A height of 1500 is read as 1000; an AA4 byte 0x12 gives pixels 1 and 2.
   auto tall = Read(Replace(e, "  ,8 /* height of font  */", "  ,1500 /* h */"));
-  ASSERT_TRUE(tall) << (g_errors.empty() ? "" : g_errors[0]);
+  ASSERT_TRUE(tall) << FirstError();
   EXPECT_EQ(tall->height, 1000);
   auto aa4 = MakeTestFont(FONT_TYPE_AA4);
   std::string a = InArray(WriteC(aa4.get()), "0041", [](std::string t) {
@@ -196,7 +196,7 @@ TEST(CReader, HandEditedFilesReadToTheSameFont) {
     return t.replace(at + 3, 2, "12");
   });
   auto nibbles = Read(a);
-  ASSERT_TRUE(nibbles) << (g_errors.empty() ? "" : g_errors[0]);
+  ASSERT_TRUE(nibbles) << FirstError();
   EXPECT_EQ(FONT_GetPixel(nibbles.get(), 0x41, 0, 0), 1);
   EXPECT_EQ(FONT_GetPixel(nibbles.get(), 0x41, 1, 0), 2);
 }

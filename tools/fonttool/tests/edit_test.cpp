@@ -232,14 +232,11 @@ TEST(FontEdit, RandomSequencesEqualTheModel) {
 }
 
 TEST(FontEdit, LimitsAndMessages) {
-  std::string error;
-  static std::string *s_error;
-  s_error = &error;
-  FONT_SetErrorHook([](const char *t) { *s_error = t; });
+  FontErrors errors;
   auto font = MakeSolidFont(1, 3, {0x41});
   font->currentChar = 0x41;
   EXPECT_FALSE(FONT_Edit(font.get(), FONT_EDIT_DELETE_TOP));
-  EXPECT_EQ(error, "Could not delete pixel!");
+  EXPECT_EQ(errors.Last(), "Could not delete pixel!");
   EXPECT_EQ(font->height, 1);
   // The line is logged before the effect, also when there is none.
   EXPECT_NE(font->editLog.find("* Edit/Delete/Top       at character 0x41 (65)"),
@@ -247,10 +244,9 @@ TEST(FontEdit, LimitsAndMessages) {
   font->chars[0x41].xDist = 255;
   FONT_Edit(font.get(), FONT_EDIT_DIST_INCREASE);
   EXPECT_EQ(font->chars[0x41].xDist, 255);
-  error.clear();
+  errors.errors.clear();
   EXPECT_FALSE(FONT_EnableRangeLogged(font.get(), 0x30, 0x20, true));
-  EXPECT_EQ(error, "First character has to be <= last character!");
-  FONT_SetErrorHook(nullptr);
+  EXPECT_EQ(errors.Last(), "First character has to be <= last character!");
 
   // Pixels: out-of-range values do nothing, keys log and set, frames follow.
   auto aa2 = MakeTestFont(FONT_TYPE_AA2);
@@ -288,10 +284,7 @@ TEST(FontEdit, LimitsAndMessages) {
 }
 
 TEST(FontMerge, EncodingsAndFramedTargets) {
-  std::string error;
-  static std::string *s_error;
-  s_error = &error;
-  FONT_SetErrorHook([](const char *t) { *s_error = t; });
+  FontErrors errors;
   // Shift JIS and Unicode codes name different characters: refused, target unchanged.
   auto jis = MakeTestFont(FONT_TYPE_STD, FONT_ENC_JIS);
   auto uni = MakeTestFont(FONT_TYPE_STD);
@@ -299,7 +292,7 @@ TEST(FontMerge, EncodingsAndFramedTargets) {
   uni->chars[0x3042].ySize = 8;
   uni->chars[0x3042].enabled = uni->chars[0x3042].exists = uni->chars[0x3042].rendered = 1;
   EXPECT_FALSE(FONT_Merge(jis.get(), uni.get()));
-  EXPECT_EQ(error, "Merging fonts does not work with different encodings (Shift JIS and Unicode)!");
+  EXPECT_EQ(errors.Last(), "Merging fonts does not work with different encodings (Shift JIS and Unicode)!");
   EXPECT_FALSE(jis->chars[0x3042].enabled);
   // A Unicode source with codes above 0xFF grows an ISO 8859 target to the whole code space.
   auto iso = MakeTestFont(FONT_TYPE_STD, FONT_ENC_ISO8859);
@@ -327,5 +320,4 @@ TEST(FontMerge, EncodingsAndFramedTargets) {
       int glyph = (t.pixels[size_t(y * bpl + x / 8)] >> (x % 8)) & 1;
       ASSERT_EQ(glyph, FONT_GetPixel(source.get(), 0x41, x, y) == 1 ? 1 : 0) << x << "," << y;
     }
-  FONT_SetErrorHook(nullptr);
 }

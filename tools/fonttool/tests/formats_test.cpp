@@ -184,9 +184,8 @@ TEST(FontWriters, NothingToSaveLeavesNoFileAndXbfRefusesStandardAA) {
 // Opening a named pipe for reading waits for a writer: every input path refuses it by its
 // type first, and says so after the usual message.
 TEST(FontInputs, NamedPipesAreRefusedWithoutBlocking) {
-  static std::vector<std::string> errors;
-  errors.clear();
-  FONT_SetErrorHook([](const char *text) { errors.push_back(text); });
+  FontErrors capture;
+  std::vector<std::string> &errors = capture.errors;
   testsupport::TempDir tmp("glyphmold-pipe");
   const std::string dir = tmp.Path();
   std::string pipe = dir + "/in.xbf";
@@ -199,7 +198,6 @@ TEST(FontInputs, NamedPipesAreRefusedWithoutBlocking) {
   EXPECT_EQ(FONT_CreateFromFile(pipe, 0, FONT_LOGFONT(), FONT_TYPE_EXT, FONT_ENC_UC16, 0),
             nullptr);
   EXPECT_EQ(errors, std::vector<std::string>{"The font file " + pipe + " is not a regular file."});
-  FONT_SetErrorHook(nullptr);
   std::remove(pipe.c_str());
   if (HasFailure()) tmp.Keep();
 }

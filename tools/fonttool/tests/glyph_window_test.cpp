@@ -578,8 +578,10 @@ TEST_F(GlyphWindowTest, GenerationDialogHidesExtendedTypesOutsideUnicode) {
 }
 
 TEST_F(GlyphWindowTest, NewSequenceCreatesWhatTheCommandLineCreates) {
-  if (DejaVuPath().empty() || !FONT_FaceExists("DejaVu Sans"))
-    GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  // The command line creates the bold face by family name through fontconfig.
+  if (DejaVuPath().empty() || !FONT_FaceExists("DejaVu Sans") ||
+      !FontconfigHasFace("DejaVu Sans", 200, 0))
+    GTEST_SKIP() << "fontconfig does not resolve DejaVu Sans bold (fonts-dejavu-core)";
   FakePrompter prompter;
   desktop::ScopedPrompter scoped(&prompter);
   WhenDialog<glyphwin::GenerationDialog>([](glyphwin::GenerationDialog *g) {

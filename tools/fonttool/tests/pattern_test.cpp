@@ -83,12 +83,14 @@ TEST(PatternFiles, MissingCodesTenALineCutAfter960) {
   auto font = MakeTestFont(FONT_TYPE_STD);
   ASSERT_TRUE(FONT_SavePatternFile(font.get(), dir + "/p.txt"));
   auto other = Existing(FONT_ENC_UC16, {{0x20, 0x7E}});
-  static std::string s_error;
-  FONT_SetErrorHook([](const char *t) { s_error = t; });
-  EXPECT_FALSE(FONT_ReadPatternFile(other.get(), dir + "/p.txt"));
-  FONT_SetErrorHook(nullptr);
+  std::string error;
+  {
+    FontErrors capture;
+    EXPECT_FALSE(FONT_ReadPatternFile(other.get(), dir + "/p.txt"));
+    error = capture.Last();
+  }
   EXPECT_EQ(Enabled(other.get()), (std::vector<int>{0x20, 0x41, 0x61, 0x65}));
-  EXPECT_NE(s_error.find("font:\r\n\r\n00C4, 00C5"), std::string::npos) << s_error;
+  EXPECT_NE(error.find("font:\r\n\r\n00C4, 00C5"), std::string::npos) << error;
   EXPECT_NE(other->editLog.find("* Read pattern file: " + dir + "/p.txt"), std::string::npos);
   EXPECT_NE(font->editLog.find("* Save pattern file: " + dir + "/p.txt"), std::string::npos);
 }

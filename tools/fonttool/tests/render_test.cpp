@@ -402,9 +402,6 @@ TEST(Rasteriser, DamagedCharacterMapsAreRejectedNotOverrun) {
 
 namespace {
 
-std::string g_lastError;
-void KeepError(const char *text) { g_lastError = text; }
-
 const char kBdfWithoutBitmap[] =
     "STARTFONT 2.1\nFONT -misc-broken-medium-r-normal--8-80-75-75-c-60-iso10646-1\n"
     "SIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -1\nSTARTPROPERTIES 2\nFONT_ASCENT 7\n"
@@ -438,28 +435,27 @@ TEST(Rasteriser, DamagedFontFilesEndInAMessage) {
       {"empty", "", "is empty"},
       {"BDF glyph with BBX but no BITMAP", kBdfWithoutBitmap, "the glyph of U+0041 has no bitmap"},
   };
-  FONT_SetErrorHook(KeepError);
+  FontErrors errors;
   for (const Damage &d : damages)
     for (int type : {FONT_TYPE_STD, FONT_TYPE_AA4, FONT_TYPE_EXT_AA2}) {
       SCOPED_TRACE(std::string(d.what) + ", type " + std::to_string(type));
-      g_lastError.clear();
+      errors.errors.clear();
       auto font = FONT_CreateFromMemory(d.data, 0, LogFont(16), type, FONT_ENC_UC16, FONT_AA_OS);
       EXPECT_FALSE(font);
       // Bitmap faces have no map of their own: the extended types refuse them first.
       if (type == FONT_TYPE_EXT_AA2 && d.data.compare(0, 9, "STARTFONT") == 0) continue;
-      EXPECT_NE(g_lastError.find(d.message), std::string::npos) << g_lastError;
+      EXPECT_NE(errors.Last().find(d.message), std::string::npos) << errors.Last();
     }
   // A failure found while drawing later (after the creation) refuses the save.
   auto font = FONT_CreateFromFile(path, 0, LogFont(12), FONT_TYPE_STD, FONT_ENC_UC16, FONT_AA_OS);
   ASSERT_TRUE(font);
   font->source->error = "The font file is damaged: test";
-  g_lastError.clear();
+  errors.errors.clear();
   testsupport::TempDir tmp("glyphmold-damaged");
   const std::string dir = tmp.Path();
   EXPECT_FALSE(FONT_SaveFont(font.get(), dir + "/x.c", 0, {}, {"b", "n"}));
-  EXPECT_EQ(g_lastError, "The font file is damaged: test");
+  EXPECT_EQ(errors.Last(), "The font file is damaged: test");
   EXPECT_EQ(testsupport::ReadFile(dir + "/x.c"), "");
-  FONT_SetErrorHook(nullptr);
 }
 
 // "Font height Delete top" draws the characters that are not drawn yet before it moves

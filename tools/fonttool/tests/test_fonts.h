@@ -17,6 +17,33 @@ std::unique_ptr<FONT_CONTEXT> MakeTestFont(int type, int encoding = FONT_ENC_UC1
 // and fully inked.
 std::unique_ptr<FONT_CONTEXT> MakeSolidFont(int height, int width, const std::vector<int> &codes);
 
+// Collects the errors the font library reports while it lives; one capture at a time (the
+// hook is a plain function pointer).
+class FontErrors {
+ public:
+  FontErrors() {
+    Current() = this;
+    FONT_SetErrorHook([](const char *text) { Current()->errors.push_back(text); });
+  }
+  ~FontErrors() {
+    FONT_SetErrorHook(nullptr);
+    Current() = nullptr;
+  }
+  FontErrors(const FontErrors &) = delete;
+  FontErrors &operator=(const FontErrors &) = delete;
+
+  std::string First() const { return errors.empty() ? "" : errors.front(); }
+  std::string Last() const { return errors.empty() ? "" : errors.back(); }
+
+  std::vector<std::string> errors;
+
+ private:
+  static FontErrors *&Current() {
+    static FontErrors *p = nullptr;
+    return p;
+  }
+};
+
 // Path of DejaVu Sans, or "" when it is not installed.
 std::string DejaVuPath();
 // True when fontconfig lists a face of `family` with that weight and slant (fontconfig's
