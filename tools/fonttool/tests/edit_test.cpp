@@ -292,7 +292,8 @@ TEST(FontMerge, EncodingsAndFramedTargets) {
   uni->chars[0x3042].ySize = 8;
   uni->chars[0x3042].enabled = uni->chars[0x3042].exists = uni->chars[0x3042].rendered = 1;
   EXPECT_FALSE(FONT_Merge(jis.get(), uni.get()));
-  EXPECT_EQ(errors.Last(), "Merging fonts does not work with different encodings (Shift JIS and Unicode)!");
+  EXPECT_EQ(errors.Last(),
+            "Merging fonts does not work with different encodings (Shift JIS and Unicode)!");
   EXPECT_FALSE(jis->chars[0x3042].enabled);
   // A Unicode source with codes above 0xFF grows an ISO 8859 target to the whole code space.
   auto iso = MakeTestFont(FONT_TYPE_STD, FONT_ENC_ISO8859);
