@@ -64,4 +64,3 @@ inline int ExpectedIndex(int type, int coverage) {
   if (g == 255) return 0;
   return type == FONT_TYPE_AA2 ? 3 - 4 * g / 255 : 15 - g / 17;
 }
-
