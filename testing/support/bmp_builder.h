@@ -19,7 +19,7 @@ inline void PutLE(Bytes &b, size_t off, uint32_t v, int bytes) {
 
 // The fields of an info header as they go into the file, faults included: nothing is
 // checked or derived except the file size and the pixel offset.
-struct BmpSpec {
+struct BmpFields {
   int32_t width = 2, height = 2;  // a negative height is a top-down file
   uint16_t bits = 8;
   uint32_t compression = 0, imageSize = 0, colorsUsed = 0;
@@ -28,7 +28,7 @@ struct BmpSpec {
   Bytes pixels;                 // put after the table as they are
 };
 
-inline Bytes BuildBmp(const BmpSpec &s) {
+inline Bytes BuildBmp(const BmpFields &s) {
   Bytes b = {'B', 'M'};
   const size_t off = 14 + s.headerSize + 4 * s.table.size();
   PutLE(b, 2, uint32_t(off + s.pixels.size()), 4);
@@ -53,7 +53,7 @@ inline Bytes BuildBmp(const BmpSpec &s) {
 inline Bytes MakeBmp(int w, int h, const std::vector<uint32_t> &palette,
                      const std::function<uint32_t(int x, int y)> &pixel) {
   const bool indexed = !palette.empty();
-  BmpSpec s;
+  BmpFields s;
   s.width = w;
   s.height = h;
   s.bits = indexed ? 8 : 24;

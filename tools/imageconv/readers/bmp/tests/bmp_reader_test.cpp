@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,7 @@ CVT_BITMAP *Read(const Bytes &b) { return BmpReader_Read(b.data(), b.size()); }
 void Put16(Bytes &b, size_t off, uint32_t v) { testsupport::PutLE(b, off, v, 2); }
 void Put32(Bytes &b, size_t off, uint32_t v) { testsupport::PutLE(b, off, v, 4); }
 
-using Spec = testsupport::BmpSpec;
+using Spec = testsupport::BmpFields;
 Bytes Make(const Spec &s) { return testsupport::BuildBmp(s); }
 
 uint32_t Color(CVT_BITMAP *p, int x, int y) { return CvtBitmap_GetColor(p, x, y); }
