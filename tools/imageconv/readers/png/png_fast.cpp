@@ -10,8 +10,12 @@
 #include "png_fast.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <vector>
+
+#include "hostlib/parallel.h"
 
 #if PIXMOLD_HAVE_ISAL
   #include <isa-l/crc.h>
@@ -175,6 +179,108 @@ class IdatStream {
   inflate_state State_;
 };
 
+// Rows in batches: one call into the inflater per batch, then the filters undone row by
+// row into the record. Large images inflate on one core while another undoes the filters
+// of the batch before; the rows are the same either way.
+class RowPipeline {
+ public:
+  RowPipeline(IdatStream *z, CVT_BITMAP *p, size_t bpp)
+      : Z_(z),
+        P_(p),
+        Bpp_(bpp),
+        RowBytes_(size_t(p->xSize) * bpp),
+        NumBatches_((size_t(p->ySize) + kBatch - 1) / kBatch),
+        Prior_(RowBytes_, 0) {
+    for (auto &slot : Slots_) slot.resize(kBatch * (RowBytes_ + 1));
+  }
+
+  bool Run() {
+    const bool big = int64_t(P_->xSize) * P_->ySize >= (int64_t(1) << 20);
+    if (!big || hostlib::MaxThreads() < 2) {
+      for (size_t b = 0; b < NumBatches_; ++b)
+        if (!Inflate(b) || !Store(b)) return false;
+      return Z_->EndsHere();
+    }
+    bool inflated = false;
+    hostlib::RunParts(2, [&](unsigned part) {
+      if (part == 1) {
+        inflated = Produce() && Z_->EndsHere();
+      } else {
+        Consume();
+      }
+    });
+    return inflated && !Failed_;
+  }
+
+ private:
+  static constexpr size_t kBatch = 16, kSlots = 4;
+
+  size_t RowsIn(size_t b) const { return std::min(kBatch, size_t(P_->ySize) - b * kBatch); }
+  bool Inflate(size_t b) {
+    return Z_->Read(Slots_[b % kSlots].data(), RowsIn(b) * (RowBytes_ + 1));
+  }
+  bool Store(size_t b) {
+    uint8_t *row = Slots_[b % kSlots].data();
+    const uint8_t *prior = Prior_.data();
+    for (size_t i = 0, y = b * kBatch; i < RowsIn(b); ++i, ++y, row += RowBytes_ + 1) {
+      if (!Unfilter(row[0], row + 1, prior, RowBytes_, Bpp_)) return false;
+      StoreRow(row + 1, CvtBitmap_GetRow(P_, int(y)), uint32_t(P_->xSize), Bpp_);
+      prior = row + 1;
+    }
+    // The slot is filled again later: keep its last row for the next batch.
+    std::memcpy(Prior_.data(), prior, RowBytes_);
+    return true;
+  }
+
+  bool Produce() {
+    for (size_t b = 0; b < NumBatches_; ++b) {
+      {
+        std::unique_lock<std::mutex> lock(M_);
+        Cv_.wait(lock, [&] { return b < Consumed_ + kSlots || Failed_; });
+        if (Failed_) return false;
+      }
+      bool ok = Inflate(b);
+      std::lock_guard<std::mutex> lock(M_);
+      if (!ok)
+        Failed_ = true;
+      else
+        ++Produced_;
+      Cv_.notify_all();
+      if (!ok) return false;
+    }
+    return true;
+  }
+  void Consume() {
+    for (size_t b = 0; b < NumBatches_; ++b) {
+      {
+        std::unique_lock<std::mutex> lock(M_);
+        Cv_.wait(lock, [&] { return b < Produced_ || Failed_; });
+        if (b >= Produced_) return;  // the producer failed
+      }
+      bool ok = Store(b);
+      std::lock_guard<std::mutex> lock(M_);
+      if (!ok)
+        Failed_ = true;
+      else
+        ++Consumed_;
+      Cv_.notify_all();
+      if (!ok) return;
+    }
+  }
+
+  IdatStream *Z_;
+  CVT_BITMAP *P_;
+  size_t Bpp_, RowBytes_, NumBatches_;
+  std::vector<uint8_t> Slots_[kSlots];
+  std::vector<uint8_t> Prior_;  // the row before the batch; zeros before the first row
+  std::mutex M_;
+  std::condition_variable Cv_;
+  size_t Produced_ = 0, Consumed_ = 0;
+  bool Failed_ = false;
+};
+
+bool DecodeRows(IdatStream *z, CVT_BITMAP *p, size_t bpp) { return RowPipeline(z, p, bpp).Run(); }
+
 // zlib header: deflate with the full 32 KiB window (zlib enforces a smaller declared window,
 // ISA-L would not), no preset dictionary, check bits right.
 bool PlainZlibHeader(const std::vector<CHUNK> &idat) {
@@ -204,29 +310,11 @@ CVT_BITMAP *PngFast_Read(const uint8_t *pData, size_t NumBytes, bool *pHandled) 
       int64_t(w) * hgt > CVT_MAX_PIXELS)
     return nullptr;
   if (!PlainZlibHeader(idat)) return nullptr;
-  const size_t bpp = colorType == 6 ? 4 : 3, rowBytes = size_t(w) * bpp;
+  const size_t bpp = colorType == 6 ? 4 : 3;
   CvtBitmapPtr p(CvtBitmap_Create(int32_t(w), int32_t(hgt), 0));
   if (!p) return nullptr;  // libpng's path fails the same way and says so
-  // Rows in batches: one call into the inflater per batch, filters undone row by row.
-  const size_t kBatch = 16;
-  std::vector<uint8_t> buf((kBatch + 1) * (rowBytes + 1), 0);
-  uint8_t *prior = buf.data() + 1;  // row before the batch; zeros before the first row
-  uint8_t *batch = buf.data() + rowBytes + 1;
   IdatStream z(idat);
-  for (uint32_t y = 0; y < hgt;) {
-    size_t n = std::min<size_t>(kBatch, hgt - y);
-    if (!z.Read(batch, n * (rowBytes + 1))) return nullptr;
-    for (size_t i = 0; i < n; ++i, ++y) {
-      uint8_t *row = batch + i * (rowBytes + 1);
-      if (!Unfilter(row[0], row + 1, prior, rowBytes, bpp)) return nullptr;
-      StoreRow(row + 1, CvtBitmap_GetRow(p.get(), int(y)), w, bpp);
-      prior = row + 1;
-    }
-    // The next batch overwrites this one: keep its last row as the prior.
-    std::memcpy(buf.data() + 1, prior, rowBytes);
-    prior = buf.data() + 1;
-  }
-  if (!z.EndsHere()) return nullptr;
+  if (!DecodeRows(&z, p.get(), bpp)) return nullptr;
   p->HasAlpha = colorType == 6;
   *pHandled = true;
   return p.release();

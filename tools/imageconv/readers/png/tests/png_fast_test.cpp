@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hostlib/parallel.h"
 #include "image_readers.h"
 #include "png/png_fast.h"
 #include "report.h"
@@ -272,4 +273,40 @@ TEST(PngFast, PngSuiteGivesLibpngsRecordsAndMessages) {
   closedir(d);
   EXPECT_GT(files, 100);
   EXPECT_GE(taken, 1);  // nearly all carry a gamma chunk, which only libpng applies
+}
+
+// Large images inflate on one core while another undoes the filters: the bytes of libpng,
+// also when the stream or a filter byte fails part-way (no hang, libpng decides).
+TEST(PngFast, LargeImagesOnTwoCores) {
+  PngSpec big;
+  big.w = 1100;
+  big.h = 1000;
+  big.level = 1;
+  big.idatSize = 65536;
+  const size_t rowBytes = 1 + 1100 * 3;
+  struct Case {
+    const char *name;
+    std::function<void(PngSpec &)> edit;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"whole", [](PngSpec &) {}, true},
+      {"RGBA", [](PngSpec &s) { s.colorType = 6; }, true},
+      {"bad filter byte late",
+       [&](PngSpec &s) { s.editRaw = [&](Bytes *r) { (*r)[rowBytes * 990] = 7; }; }, false},
+      {"stream cut late",
+       [](PngSpec &s) { s.editZ = [](Bytes *z) { z->resize(z->size() - 300); }; }, false},
+      {"damaged early", [](PngSpec &s) { s.editZ = [](Bytes *z) { (*z)[200] ^= 0x5A; }; }, false},
+  };
+  for (unsigned threads : {0u, 1u}) {
+    hostlib::SetMaxThreads(threads);
+    for (const Case &c : cases) {
+      PngSpec s = big;
+      c.edit(s);
+      Bytes png = MakePng(s);
+      EXPECT_EQ(FastTakes(png), c.taken) << c.name << ", threads " << threads;
+      ExpectSameAsLibpng(png, c.name);
+    }
+  }
+  hostlib::SetMaxThreads(0);
 }
