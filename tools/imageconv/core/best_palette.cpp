@@ -53,6 +53,9 @@ std::vector<CVT_COLOR> DistinctColors(const CVT_BITMAP *pBitmap) {
     set.assign(size_t(1) << 18, 0);
     const int y0 = int(int64_t(ySize) * part / parts),
               y1 = int(int64_t(ySize) * (part + 1) / parts);
+    // Room for every colour there can be, so the list never moves; untouched pages cost
+    // nothing.
+    list.reserve(size_t(std::min<int64_t>(int64_t(y1 - y0) * xSize, int64_t(1) << 24)));
     for (int y = y0; y < y1; ++y) {
       if (part == 0) {
         // Band 0 speaks for all: its progress stands for the whole image.
@@ -197,10 +200,14 @@ CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEnt
   std::unique_ptr<uint8_t[]> table(new uint8_t[size_t(1) << 24]);
   hostlib::AdviseHugePages(table.get(), size_t(1) << 24);
   const unsigned parts = hostlib::MaxThreads();
+  // Each core takes the colours of its own cells of the finder (8 x 8 x 8 colours), so
+  // that no cell's candidate list is worked out twice.
   hostlib::RunParts(parts, [&](unsigned part) {
     CvtNearestFinder finder(pPalette);
-    size_t i0 = distinct.size() * part / parts, i1 = distinct.size() * (part + 1) / parts;
-    for (size_t i = i0; i < i1; ++i) table[distinct[i]] = uint8_t(finder.Find(distinct[i]));
+    for (CVT_COLOR c : distinct) {
+      if (((c >> 3 & 31) + (c >> 11 & 31) * 7 + (c >> 19 & 31) * 13) % parts == part)
+        table[c] = uint8_t(finder.Find(c));
+    }
   });
   return CvtBitmap_MapToPaletteByTable(pBitmap, pPalette, NumEntries, Consume, table.get());
 }
