@@ -39,23 +39,39 @@ void FillTree(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   }
 }
 
+// A list of colours in a buffer that is never initialised or moved: room for every colour
+// an image can hold, of which only the pages used are ever touched.
+struct ColorList {
+  std::unique_ptr<CVT_COLOR[]> p;
+  size_t n = 0;
+  void Reserve(size_t max) { p.reset(new CVT_COLOR[max + 1]); }  // +1: see DistinctColors
+  const CVT_COLOR *begin() const { return p.get(); }
+  const CVT_COLOR *end() const { return p.get() + n; }
+  size_t size() const { return n; }
+  bool empty() const { return !n; }
+  CVT_COLOR operator[](size_t i) const { return p[i]; }
+};
+
 // The distinct colours of a true-colour image (T ignored) in the order of their first
 // pixels. Row bands on every core, each with its own set; band k contributes the colours
 // that no earlier band holds, in its own order, which is the order of one pass.
-std::vector<CVT_COLOR> DistinctColors(const CVT_BITMAP *pBitmap) {
+ColorList DistinctColors(const CVT_BITMAP *pBitmap) {
   const int ySize = pBitmap->ySize, xSize = pBitmap->xSize;
   const unsigned parts = unsigned(ySize) < hostlib::MaxThreads() ? 1 : hostlib::MaxThreads();
+  const int64_t kMaxColors = int64_t(1) << 24;
   std::vector<std::vector<uint64_t>> seen(parts);
-  std::vector<std::vector<CVT_COLOR>> found(parts);
+  std::vector<ColorList> found(parts);
   hostlib::RunParts(parts, [&](unsigned part) {
     std::vector<uint64_t> &set = seen[part];
-    std::vector<CVT_COLOR> &list = found[part];
+    ColorList &list = found[part];
     set.assign(size_t(1) << 18, 0);
     const int y0 = int(int64_t(ySize) * part / parts),
               y1 = int(int64_t(ySize) * (part + 1) / parts);
-    // Room for every colour there can be, so the list never moves; untouched pages cost
-    // nothing.
-    list.reserve(size_t(std::min<int64_t>(int64_t(y1 - y0) * xSize, int64_t(1) << 24)));
+    // Band 0's list takes the others' new colours afterwards: room for all of them.
+    int64_t pixels = part == 0 ? int64_t(ySize) * xSize : int64_t(y1 - y0) * xSize;
+    list.Reserve(size_t(std::min(pixels, kMaxColors)));
+    CVT_COLOR *out = list.p.get();
+    size_t n = 0;
     for (int y = y0; y < y1; ++y) {
       if (part == 0) {
         // Band 0 speaks for all: its progress stands for the whole image.
@@ -70,16 +86,18 @@ std::vector<CVT_COLOR> DistinctColors(const CVT_BITMAP *pBitmap) {
         CVT_COLOR c = CvtPixel_Word(s) & 0xFFFFFF;
         if (c == last) continue;
         last = c;
+        // Without a branch on "new": the colour is always written one past the list and
+        // kept only when its bit was clear (the reserve has room for that one extra).
         uint64_t bit = uint64_t(1) << (c & 63);
-        uint64_t &word = set[c >> 6];
-        if (!(word & bit)) {
-          word |= bit;
-          list.push_back(c);
-        }
+        uint64_t word = set[c >> 6];
+        set[c >> 6] = word | bit;
+        out[n] = c;
+        n += (word & bit) == 0;
       }
     }
+    list.n = n;
   });
-  std::vector<CVT_COLOR> &all = found[0];
+  ColorList &all = found[0];
   std::vector<uint64_t> &set = seen[0];
   for (unsigned part = 1; part < parts; ++part) {
     for (CVT_COLOR c : found[part]) {
@@ -87,10 +105,10 @@ std::vector<CVT_COLOR> DistinctColors(const CVT_BITMAP *pBitmap) {
       uint64_t &word = set[c >> 6];
       if (!(word & bit)) {
         word |= bit;
-        all.push_back(c);
+        all.p[all.n++] = c;
       }
     }
-    std::vector<CVT_COLOR>().swap(found[part]);
+    found[part] = ColorList();
   }
   return std::move(all);
 }
@@ -139,7 +157,7 @@ void TakeLeafTotals(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
 // leaf holds exactly the pixels whose colours lie inside it. Growing the tree from the
 // distinct colours in first-pixel order and then counting every pixel into the finished
 // leaves gives the tree of one pixel at a time: same leaves, counts and sums.
-void GrowTrueColorTree(const CVT_BITMAP *pBitmap, const std::vector<CVT_COLOR> &distinct,
+void GrowTrueColorTree(const CVT_BITMAP *pBitmap, const ColorList &distinct,
                        CvtOctree *pTree) {
   for (CVT_COLOR c : distinct) pTree->AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
   TakeLeafTotals(pBitmap, pTree);
@@ -171,8 +189,8 @@ int SortedLeaves(const CvtOctree &tree, CVT_PALETTE *pPalette) {
 // ComputeBestPalette that also hands back the distinct colours of a true-colour image
 // (empty for a palette image), for the mapping that follows.
 int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette,
-                std::vector<CVT_COLOR> *pDistinct) {
-  pDistinct->clear();
+                ColorList *pDistinct) {
+  *pDistinct = ColorList();
   if (!pBitmap || !pPalette || MaxColors < 1 || MaxColors > 256) return 0;
   CvtOctree tree(uint32_t(MaxColors), 8);
   int n;
@@ -193,7 +211,7 @@ int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette,
 // The nearest entry for every distinct colour, worked out once on every core, then the
 // pixels looked up in that table. Small images map directly.
 CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries, int Consume,
-                    const std::vector<CVT_COLOR> &distinct) {
+                    const ColorList &distinct) {
   if (distinct.empty() || int64_t(pBitmap->xSize) * pBitmap->ySize < (int64_t(1) << 20))
     return CvtBitmap_MapToPalette(pBitmap, pPalette, NumEntries, Consume);
   // Only the entries of the image's colours are ever written or read.
@@ -217,7 +235,7 @@ CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEnt
 CVT_PALETTE *CvtPalette_GetBest(void) { return &s_best; }
 
 int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette) {
-  std::vector<CVT_COLOR> distinct;
+  ColorList distinct;
   return ComputeBest(pBitmap, MaxColors, pPalette, &distinct);
 }
 
@@ -226,7 +244,7 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
-  std::vector<CVT_COLOR> distinct;
+  ColorList distinct;
   int k = ComputeBest(pBitmap, 256, &s_best, &distinct);
   if (!k) return nullptr;
   return MapBest(pBitmap, &s_best, k, 1, distinct);
@@ -242,7 +260,7 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR
     return nullptr;
   }
   if (!pBitmap->HasAlpha) return CvtBitmap_ConvertToBestPalette(pBitmap);
-  std::vector<CVT_COLOR> distinct;
+  ColorList distinct;
   int k = ComputeBest(pBitmap, 255, &s_best, &distinct);
   if (!k) return nullptr;
   CVT_BITMAP *p = MapBest(pBitmap, &s_best, k + 1, 0, distinct);
