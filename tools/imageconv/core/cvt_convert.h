@@ -28,6 +28,10 @@ CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv);
 // source: reports "Internal error : pBitmapOrg == NULL".
 CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
                                    int Consume);
+// The same mapping with the answers given: pTable[colour] (colour = R | G << 8 | B << 16) is
+// the entry for every colour the image holds; other entries are never read.
+CVT_BITMAP *CvtBitmap_MapToPaletteByTable(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
+                                          int NumEntries, int Consume, const uint8_t *pTable);
 
 // Number of distinct colours (through the palette for palette images, T ignored), cached
 // in NumUsedColors. nullptr: reports "Internal error : pBitmapOrg == NULL" and returns 0.
