@@ -15,14 +15,12 @@
 #include "image_readers.h"
 #include "png/png_fast.h"
 #include "report.h"
+#include "support/message_capture.h"
 #include "support/test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::vector<std::string> g_errors;
-void CaptureError(const char *text) { g_errors.push_back(text); }
 
 void Put32(Bytes *b, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) b->push_back(uint8_t(v >> s));
@@ -98,11 +96,9 @@ struct Outcome {
 };
 
 Outcome Decode(const Bytes &png, CVT_BITMAP *(*read)(const uint8_t *, size_t)) {
-  g_errors.clear();
-  CvtReport_SetErrorHook(CaptureError);
+  testsupport::Messages msgs;
   CVT_BITMAP *p = read(png.data(), png.size());
-  CvtReport_SetErrorHook(nullptr);
-  Outcome o{p != nullptr, 0, 0, 0, {}, g_errors};
+  Outcome o{p != nullptr, 0, 0, 0, {}, msgs.errors};
   if (p) {
     o.w = p->xSize;
     o.h = p->ySize;
