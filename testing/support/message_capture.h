@@ -10,12 +10,12 @@
 
 namespace testsupport {
 
-// Binds every report hook on construction and unbinds them on destruction; one capture at
-// a time (the hooks are plain function pointers). Tests look at the vectors directly and may
-// clear them between cases.
+// Binds every report hook on construction; a capture made while another lives takes over
+// until it ends, and the hooks are unbound when the outermost one ends. Tests look at the
+// vectors directly and may clear them between cases.
 class Messages {
  public:
-  Messages() {
+  Messages() : outer_(Current()) {
     Current() = this;
     CvtReport_SetCodedErrorHook([](int code, const char *t) {
       Current()->codes.push_back(code);
@@ -25,10 +25,11 @@ class Messages {
     CvtReport_SetStatusHook([](const char *t) { Current()->status.push_back(t); });
   }
   ~Messages() {
+    Current() = outer_;
+    if (outer_) return;
     CvtReport_SetCodedErrorHook(nullptr);
     CvtReport_SetDetailHook(nullptr);
     CvtReport_SetStatusHook(nullptr);
-    Current() = nullptr;
   }
   Messages(const Messages &) = delete;
   Messages &operator=(const Messages &) = delete;
@@ -52,6 +53,7 @@ class Messages {
   std::vector<std::string> status;
 
  private:
+  Messages *outer_;
   static Messages *&Current() {
     static Messages *p = nullptr;
     return p;

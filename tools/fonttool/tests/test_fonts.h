@@ -17,17 +17,17 @@ std::unique_ptr<FONT_CONTEXT> MakeTestFont(int type, int encoding = FONT_ENC_UC1
 // and fully inked.
 std::unique_ptr<FONT_CONTEXT> MakeSolidFont(int height, int width, const std::vector<int> &codes);
 
-// Collects the errors the font library reports while it lives; one capture at a time (the
-// hook is a plain function pointer).
+// Collects the errors the font library reports while it lives; a capture made while
+// another lives takes over until it ends.
 class FontErrors {
  public:
-  FontErrors() {
+  FontErrors() : outer_(Current()) {
     Current() = this;
     FONT_SetErrorHook([](const char *text) { Current()->errors.push_back(text); });
   }
   ~FontErrors() {
-    FONT_SetErrorHook(nullptr);
-    Current() = nullptr;
+    Current() = outer_;
+    if (!outer_) FONT_SetErrorHook(nullptr);
   }
   FontErrors(const FontErrors &) = delete;
   FontErrors &operator=(const FontErrors &) = delete;
@@ -38,6 +38,7 @@ class FontErrors {
   std::vector<std::string> errors;
 
  private:
+  FontErrors *outer_;
   static FontErrors *&Current() {
     static FontErrors *p = nullptr;
     return p;
