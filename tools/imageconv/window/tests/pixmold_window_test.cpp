@@ -33,6 +33,7 @@
 #include "pixmold_menu.h"
 #include "pixmold_settings.h"
 #include "pixmold_window.h"
+#include "support/test_support.h"
 
 using desktop_test::WhenModal;
 
@@ -98,8 +99,7 @@ CVT_BITMAP *TrueImage(int w, int h, int n, bool alpha) {
 uint32_t Rgb(CVT_COLOR c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 QByteArray Read(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  return QByteArray::fromStdString(testsupport::ReadFile(path.toStdString()));
 }
 
 class PixmoldWindowTest : public ::testing::Test {
