@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "report.h"
+#include "support/test_support.h"
 
 namespace testsupport {
 
 // Binds every report hook on construction; a capture made while another lives takes over
 // until it ends, and the hooks are unbound when the outermost one ends. Tests look at the
 // vectors directly and may clear them between cases.
-class Messages {
+class Messages : public InnermostCapture<Messages> {
  public:
-  Messages() : outer_(Current()) {
-    Current() = this;
+  Messages() {
     CvtReport_SetCodedErrorHook([](int code, const char *t) {
       Current()->codes.push_back(code);
       Current()->errors.push_back(t);
@@ -25,14 +25,11 @@ class Messages {
     CvtReport_SetStatusHook([](const char *t) { Current()->status.push_back(t); });
   }
   ~Messages() {
-    Current() = outer_;
-    if (outer_) return;
+    if (!Outermost()) return;
     CvtReport_SetCodedErrorHook(nullptr);
     CvtReport_SetDetailHook(nullptr);
     CvtReport_SetStatusHook(nullptr);
   }
-  Messages(const Messages &) = delete;
-  Messages &operator=(const Messages &) = delete;
 
   void Clear() {
     errors.clear();
@@ -51,13 +48,6 @@ class Messages {
   std::vector<int> codes;           // the code of each error (CVT_ERR_UNKNOWN for free texts)
   std::vector<std::string> details;
   std::vector<std::string> status;
-
- private:
-  Messages *outer_;
-  static Messages *&Current() {
-    static Messages *p = nullptr;
-    return p;
-  }
 };
 
 }  // namespace testsupport

@@ -1,6 +1,6 @@
 // Helpers every host test needs: a private temporary folder, whole-file reading and writing,
-// and running a shell command. Header-only; add_project_test puts testing/ on the include
-// path, so tests say #include "support/test_support.h".
+// running a shell command, and the base of hook captures. Header-only; add_project_test puts
+// testing/ on the include path, so tests say #include "support/test_support.h".
 #pragma once
 
 #include <sys/stat.h>
@@ -83,5 +83,26 @@ inline std::string RunCommand(const std::string &cmd, int *pStatus = nullptr) {
   if (pStatus) *pStatus = status;
   return out;
 }
+
+// Base of a capture that hooks taking plain function pointers reach through Current(): the
+// innermost live T, so that a capture made while another lives takes over until it ends.
+template <typename T>
+class InnermostCapture {
+ public:
+  InnermostCapture(const InnermostCapture &) = delete;
+  InnermostCapture &operator=(const InnermostCapture &) = delete;
+
+ protected:
+  InnermostCapture() : outer_(Current()) { Current() = static_cast<T *>(this); }
+  ~InnermostCapture() { Current() = outer_; }
+  bool Outermost() const { return outer_ == nullptr; }
+  static T *&Current() {
+    static T *p = nullptr;
+    return p;
+  }
+
+ private:
+  T *outer_;
+};
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "font.h"
+#include "support/test_support.h"
 
 // A font of `type` and height 8 with the codes 0x20, 'A' (0x41), 'a' (0x61), 'e' (0x65),
 // 0xC4 and 0xC5 enabled. Pixel values follow a fixed pattern that uses every value of the
@@ -19,30 +20,19 @@ std::unique_ptr<FONT_CONTEXT> MakeSolidFont(int height, int width, const std::ve
 
 // Collects the errors the font library reports while it lives; a capture made while
 // another lives takes over until it ends.
-class FontErrors {
+class FontErrors : public testsupport::InnermostCapture<FontErrors> {
  public:
-  FontErrors() : outer_(Current()) {
-    Current() = this;
+  FontErrors() {
     FONT_SetErrorHook([](const char *text) { Current()->errors.push_back(text); });
   }
   ~FontErrors() {
-    Current() = outer_;
-    if (!outer_) FONT_SetErrorHook(nullptr);
+    if (Outermost()) FONT_SetErrorHook(nullptr);
   }
-  FontErrors(const FontErrors &) = delete;
-  FontErrors &operator=(const FontErrors &) = delete;
 
   std::string First() const { return errors.empty() ? "" : errors.front(); }
   std::string Last() const { return errors.empty() ? "" : errors.back(); }
 
   std::vector<std::string> errors;
-
- private:
-  FontErrors *outer_;
-  static FontErrors *&Current() {
-    static FontErrors *p = nullptr;
-    return p;
-  }
 };
 
 // Path of DejaVu Sans, or "" when it is not installed.
