@@ -157,8 +157,7 @@ void TakeLeafTotals(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
 // leaf holds exactly the pixels whose colours lie inside it. Growing the tree from the
 // distinct colours in first-pixel order and then counting every pixel into the finished
 // leaves gives the tree of one pixel at a time: same leaves, counts and sums.
-void GrowTrueColorTree(const CVT_BITMAP *pBitmap, const ColorList &distinct,
-                       CvtOctree *pTree) {
+void GrowTrueColorTree(const CVT_BITMAP *pBitmap, const ColorList &distinct, CvtOctree *pTree) {
   for (CVT_COLOR c : distinct) pTree->AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
   TakeLeafTotals(pBitmap, pTree);
 }
@@ -188,8 +187,7 @@ int SortedLeaves(const CvtOctree &tree, CVT_PALETTE *pPalette) {
 
 // ComputeBestPalette that also hands back the distinct colours of a true-colour image
 // (empty for a palette image), for the mapping that follows.
-int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette,
-                ColorList *pDistinct) {
+int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, ColorList *pDistinct) {
   *pDistinct = ColorList();
   if (!pBitmap || !pPalette || MaxColors < 1 || MaxColors > 256) return 0;
   CvtOctree tree(uint32_t(MaxColors), 8);
@@ -218,13 +216,14 @@ CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEnt
   std::unique_ptr<uint8_t[]> table(new uint8_t[size_t(1) << 24]);
   hostlib::AdviseHugePages(table.get(), size_t(1) << 24);
   const unsigned parts = hostlib::MaxThreads();
-  // Each core takes the colours of its own cells of the finder (8 x 8 x 8 colours), so
-  // that no cell's candidate list is worked out twice.
+  // Each core takes the colours of its own finder cells (8 x 8 x 8 colours): no cell's
+  // candidates are worked out twice, and as the table keeps a cell's answers in 512 bytes
+  // of their own, no two cores write into one cache line.
   hostlib::RunParts(parts, [&](unsigned part) {
     CvtNearestFinder finder(pPalette);
     for (CVT_COLOR c : distinct) {
-      if (((c >> 3 & 31) + (c >> 11 & 31) * 7 + (c >> 19 & 31) * 13) % parts == part)
-        table[c] = uint8_t(finder.Find(c));
+      uint32_t i = CvtColorTable_Index(c);
+      if ((i >> 9) % parts == part) table[i] = uint8_t(finder.Find(c));
     }
   });
   return CvtBitmap_MapToPaletteByTable(pBitmap, pPalette, NumEntries, Consume, table.get());

@@ -218,7 +218,9 @@ CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPale
 CVT_BITMAP *CvtBitmap_MapToPaletteByTable(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
                                           int NumEntries, int Consume, const uint8_t *pTable) {
   return MapOnto(pBitmap, pPalette, NumEntries, Consume, [&](const CVT_BITMAP *s, CVT_BITMAP *d) {
-    MapTrueColorRows(s, d, [&](bool) { return [pTable](CVT_COLOR c) { return pTable[c]; }; });
+    MapTrueColorRows(s, d, [&](bool) {
+      return [pTable](CVT_COLOR c) { return pTable[CvtColorTable_Index(c)]; };
+    });
   });
 }
 
