@@ -56,9 +56,8 @@ int Pixmold_SavePalette(const std::string &fileName) {
     ShowError("A true-colour image has no palette to save; convert it to a palette first.");
     return 1;
   }
-  if (Pixmold_WriteFile(fileName, [p](hostlib::TextOut &out) {
-        return PaletteFile_Write(out, p) == 0;
-      })) {
+  if (Pixmold_WriteFile(fileName,
+                        [p](hostlib::TextOut &out) { return PaletteFile_Write(out, p) == 0; })) {
     return 1;
   }
   ShowStatus("Ready");
@@ -74,6 +73,7 @@ int Pixmold_CreateAlpha(const std::string &image1, const std::string &image2) {
   if (!result) return 1;
   CvtDoc_Replace(result);
   CvtDoc_SetZoomFor(result);
+  Pixmold_ImageChanged();
   return 0;
 }
 
@@ -88,6 +88,7 @@ int Pixmold_LoadAlphaMask(const std::string &mask) {
   CVT_BITMAP *result = CvtAlpha_ApplyMask(p, m.get());
   if (!result) return 1;
   CvtDoc_Replace(result);
+  Pixmold_ImageChanged();
   return 0;
 }
 
