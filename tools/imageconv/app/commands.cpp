@@ -10,6 +10,7 @@
 #include "command_table.h"
 #include "cvt_convert.h"
 #include "cvt_load.h"
+#include "cvt_options.h"
 #include "dither.h"
 #include "document.h"
 #include "hostlib/atomic_file.h"
@@ -72,10 +73,14 @@ int InPlace(Fn fn) {
   return 0;
 }
 
+// The options the settings put in force, read once per command and passed down.
+CVT_OPTIONS Options() { return *CvtOptions_Get(); }
+
 void Convert(const char *sFormat) {
   const COLOR_CONV *conv = ColorConv_Find(sFormat);
   if (!conv) return;
-  Consume([conv](CVT_BITMAP *p) { return CvtBitmap_Convert(p, conv); });
+  const CVT_OPTIONS o = Options();
+  Consume([conv, &o](CVT_BITMAP *p) { return CvtBitmap_ConvertWith(p, conv, &o); });
 }
 
 struct ConvertId {
@@ -109,6 +114,14 @@ void Dither(int id) {
     if (conv) Consume([conv](CVT_BITMAP *p) { return CvtBitmap_Dither(p, conv); });
     return;
   }
+}
+
+void BestPalette(bool withTransparency) {
+  const CVT_OPTIONS o = Options();
+  Consume([withTransparency, &o](CVT_BITMAP *p) {
+    return withTransparency ? CvtBitmap_ConvertToBestPaletteTransOn(p, o.BkColor)
+                            : CvtBitmap_ConvertToBestPaletteWith(p, &o);
+  });
 }
 
 void Info() {
@@ -227,7 +240,9 @@ int Pixmold_Scale(int xSize, int ySize) {
 
 int Pixmold_ReduceColors(int numColors) {
   if (!NeedImage(kNoMappingSource)) return 1;
-  return Consume([numColors](CVT_BITMAP *p) { return CvtBitmap_ReduceColors(p, numColors); });
+  const CVT_OPTIONS o = Options();
+  return Consume(
+      [numColors, &o](CVT_BITMAP *p) { return CvtBitmap_ReduceColorsWith(p, numColors, &o); });
 }
 
 int Pixmold_SetTransparentIndex(int index) {
@@ -255,7 +270,8 @@ int Pixmold_MapToCustomPalette(const std::string &name) {
     return 1;
   }
   if (CvtPalette_Load(name.c_str(), nullptr)) return 1;
-  return Consume([](CVT_BITMAP *p) { return CvtBitmap_MapToCustomPalette(p); });
+  const CVT_OPTIONS o = Options();
+  return Consume([&o](CVT_BITMAP *p) { return CvtBitmap_MapToCustomPaletteWith(p, &o); });
 }
 
 void Pixmold_ExecCommand(int id) {
@@ -280,12 +296,8 @@ void Pixmold_ExecCommand(int id) {
       if (s_host) s_host->Quit();
       break;
     case ID_CONVERT_BESTPALETTE:
-      if (NeedImage(kNoMappingSource))
-        Consume([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPalette(p); });
-      break;
     case ID_CONVERT_TRANSPALETTE:
-      if (NeedImage(kNoMappingSource))
-        Consume([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPaletteTrans(p); });
+      if (NeedImage(kNoMappingSource)) BestPalette(id == ID_CONVERT_TRANSPALETTE);
       break;
     case ID_CONVERT_CUSTOMPALETTE:
       CustomPaletteDialog();

@@ -8,6 +8,7 @@
 #include "alpha_ops.h"
 #include "commands.h"
 #include "cvt_convert.h"
+#include "cvt_options.h"
 #include "document.h"
 #include "gif_writer.h"
 #include "hostlib/atomic_file.h"
@@ -145,6 +146,7 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
     return 1;
   }
   const bool cFormat = opt.FileType == SAVE_TYPE_C_BITMAP || opt.FileType == SAVE_TYPE_C_STREAM;
+  const CVT_OPTIONS options = *CvtOptions_Get();
   CvtBitmapPtr holder;
   const CVT_BITMAP *image = current;
   if (cFormat) {
@@ -163,7 +165,7 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
       return 1;
     }
   } else if (opt.FileType == SAVE_TYPE_GIF && !current->NumColors) {
-    holder.reset(GifWriter_Prepare(current));
+    holder.reset(GifWriter_PrepareWith(current, &options));
     if (!holder) {
       ShowError("Not enough memory to convert the image.");
       return 1;
@@ -176,7 +178,7 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
   if (Pixmold_WriteFile(fileName, [&](hostlib::TextOut &out) {
         // A palette image is mapped to its best palette while it is coded, not copied.
         if (opt.FileType == SAVE_TYPE_GIF && image == current) {
-          return GifFile_WriteBestPalette(out, image) == 0;
+          return GifFile_WriteBestPaletteWith(out, image, &options) == 0;
         }
         return WriteImage(out, image, o, fileName);
       })) {

@@ -82,13 +82,17 @@ int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE
 }
 
 CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap) {
+  return CvtBitmap_ConvertToBestPaletteWith(pBitmap, CvtOptions_Get());
+}
+
+CVT_BITMAP *CvtBitmap_ConvertToBestPaletteWith(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
   int k = CvtBitmap_ComputeBestPalette(pBitmap, 256, &s_best);
   if (!k) return nullptr;
-  return CvtBitmap_MapToPalette(pBitmap, &s_best, k, 1);
+  return CvtBitmap_MapToPaletteWith(pBitmap, &s_best, k, 1, pOptions);
 }
 
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap) {
@@ -100,10 +104,14 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
-  if (!pBitmap->HasAlpha) return CvtBitmap_ConvertToBestPalette(pBitmap);
+  // Without alpha there is nothing PreserveTrans could keep.
+  if (!pBitmap->HasAlpha) return CvtBitmap_ConvertToBestPaletteWith(pBitmap, nullptr);
   int k = CvtBitmap_ComputeBestPalette(pBitmap, 255, &s_best);
   if (!k) return nullptr;
-  CVT_BITMAP *p = CvtBitmap_MapToPalette(pBitmap, &s_best, k + 1, 0);
+  // Transparent pixels get index 0 below whatever they map to: they skip the search.
+  CVT_OPTIONS skipTransparent;
+  skipTransparent.PreserveTrans = 1;
+  CVT_BITMAP *p = CvtBitmap_MapToPaletteWith(pBitmap, &s_best, k + 1, 0, &skipTransparent);
   if (!p) return nullptr;
   for (int i = k; i > 0; --i) CvtBitmap_SetPalEntry(p, i, CvtBitmap_GetPalEntry(p, i - 1));
   CvtBitmap_SetPalEntry(p, 0, BkColor & 0xFFFFFF);
@@ -122,6 +130,11 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR
 }
 
 CVT_BITMAP *CvtBitmap_ReduceColors(CVT_BITMAP *pBitmap, int NumColors) {
+  return CvtBitmap_ReduceColorsWith(pBitmap, NumColors, CvtOptions_Get());
+}
+
+CVT_BITMAP *CvtBitmap_ReduceColorsWith(CVT_BITMAP *pBitmap, int NumColors,
+                                       const CVT_OPTIONS *pOptions) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
@@ -136,5 +149,5 @@ CVT_BITMAP *CvtBitmap_ReduceColors(CVT_BITMAP *pBitmap, int NumColors) {
   for (size_t i = 0; i < colors.size(); ++i) s_best.aColor[i] = colors[i];
   // The result has exactly NumColors entries even when merges left fewer leaves; the
   // entries beyond them take no part in the matching and stay 0.
-  return CvtBitmap_MapToPalette(pBitmap, &s_best, NumColors, 1);
+  return CvtBitmap_MapToPaletteWith(pBitmap, &s_best, NumColors, 1, pOptions);
 }

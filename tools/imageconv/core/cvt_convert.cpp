@@ -11,7 +11,8 @@
 
 namespace {
 
-CVT_OPTIONS s_options = {0, 0xFFFFFF};
+CVT_OPTIONS s_options;
+const CVT_OPTIONS kDefaults;
 
 void RowStatus(const char *fmt, int y, int ySize) {
   char ac[80];
@@ -54,6 +55,11 @@ CVT_BITMAP *CvtBitmap_ToTrueColor(CVT_BITMAP *pBitmap) {
 }
 
 CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
+  return CvtBitmap_ConvertWith(pBitmap, pConv, &s_options);
+}
+
+CVT_BITMAP *CvtBitmap_ConvertWith(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv,
+                                  const CVT_OPTIONS *pOptions) {
   if (!pBitmap) {
     ShowError("Internal error : No source bitmap. (hBitmap == 0)");
     return nullptr;
@@ -84,7 +90,7 @@ CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
   } else {
     // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
     // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
-    const bool preserve = s_options.PreserveTrans && pBitmap->HasAlpha;
+    const bool preserve = (pOptions ? pOptions : &kDefaults)->PreserveTrans && pBitmap->HasAlpha;
     bool anyTrans = false;
     for (int y = 0; y < ySize; ++y) {
       RowStatus("Converting image, line %d/%d", y, ySize);
@@ -124,6 +130,11 @@ CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
 
 CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
                                    int Consume) {
+  return CvtBitmap_MapToPaletteWith(pBitmap, pPalette, NumEntries, Consume, &s_options);
+}
+
+CVT_BITMAP *CvtBitmap_MapToPaletteWith(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
+                                       int NumEntries, int Consume, const CVT_OPTIONS *pOptions) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
@@ -148,7 +159,7 @@ CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPale
   } else {
     // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
     // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
-    const bool preserve = s_options.PreserveTrans && pBitmap->HasAlpha;
+    const bool preserve = (pOptions ? pOptions : &kDefaults)->PreserveTrans && pBitmap->HasAlpha;
     const bool big = int64_t(xSize) * ySize >= (int64_t(1) << 20);
     // Large images in bands of rows, one finder per band: a pixel's index depends on its
     // colour alone, so the bands give the bytes one pass gives. Progress comes from the
@@ -157,7 +168,8 @@ CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPale
     std::vector<uint8_t> anyTrans(parts, 0);
     hostlib::RunParts(parts, [&](unsigned part) {
       CvtNearestFinder finder(pPalette, big);
-      const int y0 = int(int64_t(ySize) * part / parts), y1 = int(int64_t(ySize) * (part + 1) / parts);
+      const int y0 = int(int64_t(ySize) * part / parts),
+                y1 = int(int64_t(ySize) * (part + 1) / parts);
       for (int y = y0; y < y1; ++y) {
         if (part == 0) RowStatus("Converting image, line %d/%d", y, ySize);
         const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);

@@ -61,7 +61,8 @@ CVT_BITMAP *CvtBitmap_Dither(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
       }
     }
   }
-  CVT_BITMAP *pResult = CvtBitmap_Convert(p, pConv);
+  // The true-colour copy has no alpha: no option changes the conversion.
+  CVT_BITMAP *pResult = CvtBitmap_ConvertWith(p, pConv, nullptr);
   if (!pResult) {
     CvtBitmap_Delete(p);
     return nullptr;

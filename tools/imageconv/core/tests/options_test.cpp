@@ -1,0 +1,61 @@
+// Conversions given their options as an argument follow those, not the program-wide ones.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "best_palette.h"
+#include "cvt_convert.h"
+#include "cvt_options.h"
+#include "palette_file.h"
+#include "test_util.h"
+
+namespace {
+
+TEST(ConversionOptions, PreserveTransComesFromTheArgument) {
+  const CVT_OPTIONS saved = *CvtOptions_Get();
+  CVT_PALETTE *custom = CvtPalette_GetCustom();
+  const CVT_PALETTE savedCustom = *custom;
+  // Green, then red: a transparent red pixel maps to entry 1 unless it is preserved.
+  custom->NumEntries = 2;
+  custom->aColor[0] = 0x00FF00;
+  custom->aColor[1] = 0x0000FF;
+  const COLOR_CONV *c332 = ColorConv_Find("332");
+  ASSERT_NE(c332, nullptr);
+  struct {
+    const char *name;
+    std::function<CVT_BITMAP *(CVT_BITMAP *, const CVT_OPTIONS *)> run;
+  } cases[] = {
+      {"Convert",
+       [&](CVT_BITMAP *p, const CVT_OPTIONS *o) { return CvtBitmap_ConvertWith(p, c332, o); }},
+      {"MapToPalette",
+       [&](CVT_BITMAP *p, const CVT_OPTIONS *o) {
+         return CvtBitmap_MapToPaletteWith(p, custom, 2, 1, o);
+       }},
+      {"BestPalette", CvtBitmap_ConvertToBestPaletteWith},
+      {"ReduceColors",
+       [](CVT_BITMAP *p, const CVT_OPTIONS *o) { return CvtBitmap_ReduceColorsWith(p, 2, o); }},
+      {"CustomPalette", CvtBitmap_MapToCustomPaletteWith},
+  };
+  for (const auto &c : cases) {
+    for (int preserve : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + " PreserveTrans " + std::to_string(preserve));
+      // The program-wide setting says the opposite; nullptr stands for the defaults.
+      CvtOptions_Get()->PreserveTrans = !preserve;
+      CVT_OPTIONS given;
+      given.PreserveTrans = preserve;
+      for (const CVT_OPTIONS *o : {&given, preserve ? &given : nullptr}) {
+        CVT_BITMAP *src = testutil::TrueColor({{0xFF0000FF, 0x0000FF00}});
+        src->HasAlpha = 1;
+        CVT_BITMAP *q = c.run(src, o);
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->HasTrans, preserve);
+        EXPECT_EQ(CvtBitmap_GetPixel(q, 0, 0) == 0, bool(preserve));
+        CvtBitmap_Delete(q);
+      }
+    }
+  }
+  *custom = savedCustom;
+  *CvtOptions_Get() = saved;
+}
+
+}  // namespace
