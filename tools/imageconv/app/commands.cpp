@@ -43,23 +43,12 @@ CVT_BITMAP *NeedPalette() {
   return nullptr;
 }
 
-// Makes a command's result current (with the undo push); a failed command (nullptr)
-// leaves everything as it was.
-int Replace(CvtBitmapPtr result) {
-  if (!result) return 1;
-  CvtDoc_Replace(result.release());
-  Pixmold_ImageChanged();
-  return 0;
-}
-
 // A conversion that consumes its source works on a copy of the current image, so that
 // the current image survives a failure and goes to the undo history on success.
 template <typename Fn>
 int Consume(Fn fn) {
-  CvtBitmapPtr copy(CvtBitmap_Copy(CvtDoc_GetImage()));
-  CvtBitmapPtr result(fn(copy.get()));
-  if (result) (void)copy.release();  // freed (or returned) by the conversion
-  return Replace(std::move(result));
+  return Pixmold_ReplaceImage(
+      CvtBitmap_Consume(CvtBitmapPtr(CvtBitmap_Copy(CvtDoc_GetImage())), fn));
 }
 
 // In-place commands: the undo copy first, then the change on the current record.
@@ -189,7 +178,7 @@ void FileDialog(int id) {
 template <typename Fn>
 void Transform(Fn fn) {
   CVT_BITMAP *p = NeedImage();
-  if (p) Replace(CvtBitmapPtr(fn(p)));
+  if (p) Pixmold_ReplaceImage(CvtBitmapPtr(fn(p)));
 }
 
 }  // namespace
@@ -198,6 +187,13 @@ void Pixmold_SetHost(PixmoldHost *pHost) { s_host = pHost; }
 
 void Pixmold_ImageChanged() {
   if (s_host) s_host->ImageChanged();
+}
+
+int Pixmold_ReplaceImage(CvtBitmapPtr result) {
+  if (!result) return 1;
+  CvtDoc_Replace(result.release());
+  Pixmold_ImageChanged();
+  return 0;
 }
 
 bool Pixmold_LoadImage(const char *sFileName) {
@@ -235,7 +231,7 @@ int Pixmold_Scale(int xSize, int ySize) {
     ShowErrorCode(CVT_ERR_ILLEGAL_SIZE);
     return 1;
   }
-  return Replace(CvtBitmapPtr(CvtTransform_Scale(p, xSize, ySize)));
+  return Pixmold_ReplaceImage(CvtBitmapPtr(CvtTransform_Scale(p, xSize, ySize)));
 }
 
 int Pixmold_ReduceColors(int numColors) {

@@ -29,6 +29,9 @@ bool Pixmold_CheckReady(int id);
 
 // Tells the host that the current image changed (repaint, drop previews).
 void Pixmold_ImageChanged();
+// A modifying command's result becomes the current image (undo push) and the host hears of
+// it. Returns 0, or 1 for a missing result (a failed command), which changes nothing.
+int Pixmold_ReplaceImage(CvtBitmapPtr result);
 
 // "Scale": a resized copy becomes current (undo push). Sizes 1..4095, else code 25.
 int Pixmold_Scale(int xSize, int ySize);

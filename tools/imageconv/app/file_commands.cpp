@@ -69,12 +69,10 @@ int Pixmold_CreateAlpha(const std::string &image1, const std::string &image2) {
   if (!a) return 1;
   CvtBitmapPtr b = ReadBmp(image2);
   if (!b) return 1;
-  CVT_BITMAP *result = CvtAlpha_Create(a.get(), b.get());
+  CvtBitmapPtr result(CvtAlpha_Create(a.get(), b.get()));
   if (!result) return 1;
-  CvtDoc_Replace(result);
-  CvtDoc_SetZoomFor(result);
-  Pixmold_ImageChanged();
-  return 0;
+  CvtDoc_SetZoomFor(result.get());  // a new picture, as when a file is opened
+  return Pixmold_ReplaceImage(std::move(result));
 }
 
 int Pixmold_LoadAlphaMask(const std::string &mask) {
@@ -85,11 +83,7 @@ int Pixmold_LoadAlphaMask(const std::string &mask) {
   }
   CvtBitmapPtr m = ReadBmp(mask);
   if (!m) return 1;
-  CVT_BITMAP *result = CvtAlpha_ApplyMask(p, m.get());
-  if (!result) return 1;
-  CvtDoc_Replace(result);
-  Pixmold_ImageChanged();
-  return 0;
+  return Pixmold_ReplaceImage(CvtBitmapPtr(CvtAlpha_ApplyMask(p, m.get())));
 }
 
 int Pixmold_CreateAnimation(const std::string &gifName, const std::string &outName, int kind) {

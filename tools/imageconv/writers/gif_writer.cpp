@@ -327,7 +327,8 @@ CVT_BITMAP *GifWriter_Prepare(const CVT_BITMAP *pBitmap) {
 CVT_BITMAP *GifWriter_PrepareWith(const CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions) {
   const CVT_OPTIONS o = pOptions ? *pOptions : CVT_OPTIONS();
   if (pBitmap && pBitmap->NumColors) return PreparePaletteImage(pBitmap, o.BkColor);
-  CVT_BITMAP *tc = CvtAlpha_ToOutputTrueColor(pBitmap);
+  CvtBitmapPtr owned(CvtAlpha_ToOutputTrueColor(pBitmap));
+  CVT_BITMAP *tc = owned.get();
   if (!tc) return nullptr;
   if (tc->HasAlpha) {
     // Transparent pixels must not take a palette slot: they borrow the colour of an
@@ -355,10 +356,13 @@ CVT_BITMAP *GifWriter_PrepareWith(const CVT_BITMAP *pBitmap, const CVT_OPTIONS *
     }
     tc->HasAlpha = anyTransparent ? 1 : 0;
   }
-  CVT_BITMAP *result = tc->HasAlpha ? CvtBitmap_ConvertToBestPaletteTransOn(tc, o.BkColor)
-                                    : CvtBitmap_ConvertToBestPaletteWith(tc, &o);
-  if (!result) CvtBitmap_Delete(tc);
-  return result;
+  return CvtBitmap_Consume(std::move(owned),
+                           [&o](CVT_BITMAP *p) {
+                             return p->HasAlpha
+                                        ? CvtBitmap_ConvertToBestPaletteTransOn(p, o.BkColor)
+                                        : CvtBitmap_ConvertToBestPaletteWith(p, &o);
+                           })
+      .release();
 }
 
 int GifFile_Write(hostlib::TextOut &out, const CVT_BITMAP *p) {
