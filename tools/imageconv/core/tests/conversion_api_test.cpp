@@ -1,4 +1,6 @@
-// Conversions given their options as an argument follow those, not the program-wide ones.
+// How conversions are called: options given as an argument are the ones followed, and a
+// record handed to a consuming conversion is freed exactly once whatever it does (the
+// sanitizer build checks the "exactly").
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -56,6 +58,27 @@ TEST(ConversionOptions, PreserveTransComesFromTheArgument) {
   }
   *custom = savedCustom;
   *CvtOptions_Get() = saved;
+}
+
+TEST(ConsumingConversions, SourceIsFreedOnceWhateverTheOutcome) {
+  const COLOR_CONV *bw = ColorConv_Find("BW");
+  enum Outcome { kNewRecord, kSameRecord, kFailure };
+  struct {
+    std::function<CVT_BITMAP *(CVT_BITMAP *)> fn;
+    Outcome outcome;
+  } cases[] = {
+      {[bw](CVT_BITMAP *p) { return CvtBitmap_ConvertWith(p, bw, nullptr); }, kNewRecord},
+      {CvtBitmap_ToTrueColor, kSameRecord},  // true colour without alpha comes back as it is
+      {[](CVT_BITMAP *p) { return CvtBitmap_ConvertWith(p, nullptr, nullptr); }, kFailure},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.outcome);
+    CvtBitmapPtr source(testutil::TrueColor({{0x000000, 0xFFFFFF}}));
+    const CVT_BITMAP *before = source.get();
+    CvtBitmapPtr result = CvtBitmap_Consume(std::move(source), c.fn);
+    EXPECT_EQ(result == nullptr, c.outcome == kFailure);
+    EXPECT_EQ(result.get() == before, c.outcome == kSameRecord);
+  }
 }
 
 }  // namespace
