@@ -46,30 +46,15 @@ void RunSave(const char *param) {
   Pixmold_SaveAs(r.Name, r.Options);
 }
 
-void RunFileCommand(int id, const char *param) {
-  const bool two = id == ID_FILE_CREATEALPHA || id == ID_FILE_SPRITE || id == ID_FILE_CURSOR;
-  CMDLINE_FILES_REQUEST r;
-  if (!Ready(id, CMDLINE_ParseFileNames(param, two ? 2 : 1, &r))) return;
-  switch (id) {
-    case ID_FILE_CREATEALPHA:
-      Pixmold_CreateAlpha(r.First, r.Second);
-      break;
-    case ID_FILE_LOADALPHAMASK:
-      Pixmold_LoadAlphaMask(r.First);
-      break;
-    case ID_FILE_SPRITE:
-    case ID_FILE_CURSOR:
-      Pixmold_CreateAnimation(r.First, r.Second,
-                              id == ID_FILE_SPRITE ? PIXMOLD_ANIM_SPRITE : PIXMOLD_ANIM_CURSOR);
-      break;
-    default:
-      Pixmold_SavePalette(r.First);
-      break;
-  }
-}
-
 // One queued command: its parameters read into its request, then the typed command.
 void RunCommand(int id, const char *param) {
+  if (const int numNames = Pixmold_FileNameCount(id)) {
+    CMDLINE_FILES_REQUEST r;
+    if (Ready(id, CMDLINE_ParseFileNames(param, numNames, &r))) {
+      Pixmold_FileCommand(id, r.First, r.Second);
+    }
+    return;
+  }
   switch (id) {
     case ID_FILE_SAVEAS:
       RunSave(param);
@@ -101,13 +86,6 @@ void RunCommand(int id, const char *param) {
       if (Ready(id, CMDLINE_ParsePreview(param, &r))) Pixmold_Preview(r.Name, r.Format);
       break;
     }
-    case ID_FILE_CREATEALPHA:
-    case ID_FILE_LOADALPHAMASK:
-    case ID_FILE_SPRITE:
-    case ID_FILE_CURSOR:
-    case ID_FILE_SAVEPALETTE:
-      RunFileCommand(id, param);
-      break;
     case ID_FILE_EXIT:
       break;  // a queued exit ends the program once the queue has run, not in its middle
     default:

@@ -156,22 +156,7 @@ void CustomPaletteDialog() {
 void FileDialog(int id) {
   std::string first, second;
   if (!Pixmold_CheckReady(id) || !s_host || !s_host->AskFileNames(id, first, second)) return;
-  switch (id) {
-    case ID_FILE_CREATEALPHA:
-      Pixmold_CreateAlpha(first, second);
-      break;
-    case ID_FILE_LOADALPHAMASK:
-      Pixmold_LoadAlphaMask(first);
-      break;
-    case ID_FILE_SPRITE:
-    case ID_FILE_CURSOR:
-      Pixmold_CreateAnimation(first, second,
-                              id == ID_FILE_SPRITE ? PIXMOLD_ANIM_SPRITE : PIXMOLD_ANIM_CURSOR);
-      break;
-    default:
-      Pixmold_SavePalette(first);
-      break;
-  }
+  Pixmold_FileCommand(id, first, second);
 }
 
 // Commands without values that keep their source: the result is a new record.
@@ -277,16 +262,13 @@ void Pixmold_ExecCommand(int id) {
       return;
     }
   }
+  if (Pixmold_FileNameCount(id)) {
+    FileDialog(id);
+    return;
+  }
   switch (id) {
     case ID_FILE_SAVEAS:
       SaveAsDialog();
-      break;
-    case ID_FILE_CREATEALPHA:
-    case ID_FILE_LOADALPHAMASK:
-    case ID_FILE_SPRITE:
-    case ID_FILE_CURSOR:
-    case ID_FILE_SAVEPALETTE:
-      FileDialog(id);
       break;
     case ID_FILE_EXIT:
       if (s_host) s_host->Quit();

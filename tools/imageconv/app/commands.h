@@ -47,8 +47,9 @@ int Pixmold_SetTransparentColor(uint32_t color);
 // when it cannot be opened, the reader's text when it is no palette file).
 int Pixmold_MapToCustomPalette(const std::string &fileName);
 
-// Whether a C file of `format` can hold the current image; reports code 11 when the
-// image has more colours than the palette format holds, or none.
+// Whether a C file of `format` can hold the current image: false after reporting code 11
+// when the image has more colours than the palette format holds, or none (code 8 without
+// an image, code 1 for a format that does not exist).
 bool Pixmold_CheckFormatFits(int format);
 // The command line's save: a C file or stream without opt.Format gets the format the image
 // needs (the smallest palette format, 565, or 8888 with alpha); a missing folder, file name
@@ -108,6 +109,12 @@ int Pixmold_CreateAlpha(const std::string &image1, const std::string &image2);
 int Pixmold_LoadAlphaMask(const std::string &mask);
 
 enum PIXMOLD_ANIM { PIXMOLD_ANIM_SPRITE, PIXMOLD_ANIM_CURSOR };
+
+// The number of file names command `id` takes: two for ID_FILE_CREATEALPHA, ID_FILE_SPRITE
+// and ID_FILE_CURSOR, one for ID_FILE_LOADALPHAMASK and ID_FILE_SAVEPALETTE, else 0.
+int Pixmold_FileNameCount(int id);
+// Runs one of those commands with its names (`second` unused by the one-name commands).
+int Pixmold_FileCommand(int id, const std::string &first, const std::string &second);
 
 // "Create animated sprite/cursor from GIF...": writes the C file `outName` for the GIF
 // `gifName`; the current image is not touched. Returns 0, or 1 after reporting (code 21

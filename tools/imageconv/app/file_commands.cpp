@@ -6,6 +6,7 @@
 
 #include "alpha_ops.h"
 #include "anim_writer.h"
+#include "command_ids.h"
 #include "commands.h"
 #include "document.h"
 #include "hostlib/atomic_file.h"
@@ -84,6 +85,37 @@ int Pixmold_LoadAlphaMask(const std::string &mask) {
   CvtBitmapPtr m = ReadBmp(mask);
   if (!m) return 1;
   return Pixmold_ReplaceImage(CvtBitmapPtr(CvtAlpha_ApplyMask(p, m.get())));
+}
+
+int Pixmold_FileNameCount(int id) {
+  switch (id) {
+    case ID_FILE_CREATEALPHA:
+    case ID_FILE_SPRITE:
+    case ID_FILE_CURSOR:
+      return 2;
+    case ID_FILE_LOADALPHAMASK:
+    case ID_FILE_SAVEPALETTE:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int Pixmold_FileCommand(int id, const std::string &first, const std::string &second) {
+  switch (id) {
+    case ID_FILE_CREATEALPHA:
+      return Pixmold_CreateAlpha(first, second);
+    case ID_FILE_LOADALPHAMASK:
+      return Pixmold_LoadAlphaMask(first);
+    case ID_FILE_SPRITE:
+    case ID_FILE_CURSOR:
+      return Pixmold_CreateAnimation(
+          first, second, id == ID_FILE_SPRITE ? PIXMOLD_ANIM_SPRITE : PIXMOLD_ANIM_CURSOR);
+    case ID_FILE_SAVEPALETTE:
+      return Pixmold_SavePalette(first);
+    default:
+      return 1;
+  }
 }
 
 int Pixmold_CreateAnimation(const std::string &gifName, const std::string &outName, int kind) {

@@ -8,6 +8,7 @@
 
 #include "c_bitmap_writer.h"
 #include "color_formats.h"
+#include "command_ids.h"
 #include "commands.h"
 #include "document.h"
 #include "hostlib/atomic_file.h"
@@ -87,11 +88,8 @@ bool Preview_Render(const CVT_BITMAP *p, int format, std::string *pRgb) {
 }
 
 int Pixmold_Preview(const std::string &name, int format) {
+  if (!Pixmold_CheckReady(ID_FILE_PREVIEW)) return 1;
   const CVT_BITMAP *image = CvtDoc_GetImage();
-  if (!image) {
-    ShowErrorCode(CVT_ERR_NO_IMAGE);
-    return 1;
-  }
   std::string rgb;
   if (!Preview_Render(image, format, &rgb)) return 1;
   if (PngWrite(name, rgb, image->xSize, image->ySize)) return 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "alpha_ops.h"
+#include "command_ids.h"
 #include "commands.h"
 #include "cvt_convert.h"
 #include "cvt_options.h"
@@ -213,11 +214,8 @@ bool Pixmold_CheckFormatFits(int format) {
 }
 
 int Pixmold_SaveAs(const std::string &fileName, SAVE_OPTIONS opt) {
+  if (!Pixmold_CheckReady(ID_FILE_SAVEAS)) return 1;
   const CVT_BITMAP *image = CvtDoc_GetImage();
-  if (!image) {
-    ShowErrorCode(CVT_ERR_NO_IMAGE);
-    return 1;
-  }
   const bool cFile = opt.FileType == SAVE_TYPE_C_BITMAP || opt.FileType == SAVE_TYPE_C_STREAM;
   if (cFile && !opt.Format) {
     opt.Format = Pixmold_DefaultFormat(image);
