@@ -7,7 +7,7 @@
 # or less (wall).
 #
 #   scripts/bench-fonts.sh [BUILD_DIR]     (default: build/release, else build/default)
-#   PAIRS=N (default 7)
+#   PAIRS=N (default 7); BENCH_RT=1 runs both at real-time priority (scripts/paired-runs.py)
 # Needs a build with BUILD_BENCHMARKS=ON (glyphmold, freetype_loop).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -6,7 +6,7 @@
 # wall and CPU ratios of paired runs. Goal: 0.2 or less (wall).
 #
 #   scripts/bench-palette.sh [BUILD_DIR]     (default: build/release, else build/default)
-#   PAIRS=N (default 7)
+#   PAIRS=N (default 7); BENCH_RT=1 runs both at real-time priority (scripts/paired-runs.py)
 # Needs pngquant, python3-pil and a build with BUILD_BENCHMARKS=ON (pixmold, imgcore_bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -9,10 +9,14 @@ accounting of the finished children) and the wall time of each. The ratio of a p
 ours / peer; the medians of the ratios are printed, since one busy moment on a shared
 machine spoils a pair but not the median. Exit status 1 when a command fails or a goal is
 missed.
+
+BENCH_RT=1 in the environment runs both commands at real-time priority (chrt -f 50, root
+only), which shields the timing from other work on a shared machine.
 """
 import argparse
 import os
 import resource
+import shlex
 import statistics
 import subprocess
 import sys
@@ -20,6 +24,8 @@ import time
 
 
 def run_batch(cmd, batch):
+    if os.environ.get("BENCH_RT") == "1":
+        cmd = "chrt -f 50 /bin/bash -c " + shlex.quote(cmd)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     for _ in range(batch):

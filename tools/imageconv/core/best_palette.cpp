@@ -1,12 +1,17 @@
 #include "best_palette.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "cvt_convert.h"
 #include "cvt_options.h"
+#include "hostlib/memory.h"
 #include "hostlib/parallel.h"
+#include "nearest_color.h"
 #include "octree.h"
+#include "pixel_word.h"
 #include "report.h"
 
 namespace {
@@ -34,36 +39,135 @@ void FillTree(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   }
 }
 
-}  // namespace
+// A list of colours in a buffer that is never initialised or moved: room for every colour
+// an image can hold, of which only the pages used are ever touched.
+struct ColorList {
+  std::unique_ptr<CVT_COLOR[]> p;
+  size_t n = 0;
+  void Reserve(size_t max) { p.reset(new CVT_COLOR[max + 1]); }  // +1: see DistinctColors
+  const CVT_COLOR *begin() const { return p.get(); }
+  const CVT_COLOR *end() const { return p.get() + n; }
+  size_t size() const { return n; }
+  bool empty() const { return !n; }
+  CVT_COLOR operator[](size_t i) const { return p[i]; }
+};
 
-CVT_PALETTE *CvtPalette_GetBest(void) { return &s_best; }
-
-int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette) {
-  if (!pBitmap || !pPalette || MaxColors < 1 || MaxColors > 256) return 0;
-  // A tree merges only while it holds more leaves than its limit, and it never holds more
-  // leaves than the image has colours: with the limit MaxColors it grows exactly as with
-  // min(count, MaxColors). So the count may run beside the filling, on another core.
-  int n;
-  CvtOctree tree(uint32_t(MaxColors), 8);
-  if (!pBitmap->NumUsedColors && hostlib::MaxThreads() >= 2) {
-    hostlib::RunParts(2, [&](unsigned part) {
-      if (part == 0)
-        FillTree(pBitmap, &tree);
-      else
-        n = CvtBitmap_CountColorsQuietly(pBitmap);
-    });
-    pBitmap->NumUsedColors = n;
-    ShowStatus("Image calculation done");
-  } else {
-    n = CvtBitmap_CountColors(pBitmap);
-    if (n >= 1) FillTree(pBitmap, &tree);
+// The distinct colours of a true-colour image (T ignored) in the order of their first
+// pixels. Row bands on every core, each with its own set; band k contributes the colours
+// that no earlier band holds, in its own order, which is the order of one pass.
+ColorList DistinctColors(const CVT_BITMAP *pBitmap) {
+  const int ySize = pBitmap->ySize, xSize = pBitmap->xSize;
+  const unsigned parts = unsigned(ySize) < hostlib::MaxThreads() ? 1 : hostlib::MaxThreads();
+  const int64_t kMaxColors = int64_t(1) << 24;
+  std::vector<std::vector<uint64_t>> seen(parts);
+  std::vector<ColorList> found(parts);
+  hostlib::RunParts(parts, [&](unsigned part) {
+    std::vector<uint64_t> &set = seen[part];
+    ColorList &list = found[part];
+    set.assign(size_t(1) << 18, 0);
+    const int y0 = int(int64_t(ySize) * part / parts),
+              y1 = int(int64_t(ySize) * (part + 1) / parts);
+    // Band 0's list takes the others' new colours afterwards: room for all of them.
+    int64_t pixels = part == 0 ? int64_t(ySize) * xSize : int64_t(y1 - y0) * xSize;
+    list.Reserve(size_t(std::min(pixels, kMaxColors)));
+    CVT_COLOR *out = list.p.get();
+    size_t n = 0;
+    for (int y = y0; y < y1; ++y) {
+      if (part == 0) {
+        // Band 0 speaks for all: its progress stands for the whole image.
+        char ac[80];
+        int row = int(std::min<int64_t>(int64_t(y + 1) * parts, ySize));
+        std::snprintf(ac, sizeof ac, "Calculating info of image, row %d/%d", row, ySize);
+        ShowStatus(ac);
+      }
+      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+      CVT_COLOR last = ~0u;
+      for (int x = 0; x < xSize; ++x, s += 4) {
+        CVT_COLOR c = CvtPixel_Word(s) & 0xFFFFFF;
+        if (c == last) continue;
+        last = c;
+        // Without a branch on "new": the colour is always written one past the list and
+        // kept only when its bit was clear (the reserve has room for that one extra).
+        uint64_t bit = uint64_t(1) << (c & 63);
+        uint64_t word = set[c >> 6];
+        set[c >> 6] = word | bit;
+        out[n] = c;
+        n += (word & bit) == 0;
+      }
+    }
+    list.n = n;
+  });
+  ColorList &all = found[0];
+  std::vector<uint64_t> &set = seen[0];
+  for (unsigned part = 1; part < parts; ++part) {
+    for (CVT_COLOR c : found[part]) {
+      uint64_t bit = uint64_t(1) << (c & 63);
+      uint64_t &word = set[c >> 6];
+      if (!(word & bit)) {
+        word |= bit;
+        all.p[all.n++] = c;
+      }
+    }
+    found[part] = ColorList();
   }
-  int k = n < MaxColors ? n : MaxColors;
-  if (k < 1) return 0;
+  return std::move(all);
+}
+
+// Every pixel's count and channel sums into the leaf that holds its colour, in row bands
+// on every core; integer sums, so the order of adding does not matter.
+void TakeLeafTotals(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
+  struct Total {
+    uint64_t Count, R, G, B;
+  };
+  const uint32_t numLeaves = pTree->IndexLeaves();
+  const int ySize = pBitmap->ySize, xSize = pBitmap->xSize;
+  const unsigned parts = unsigned(ySize) < hostlib::MaxThreads() ? 1 : hostlib::MaxThreads();
+  std::vector<std::vector<Total>> totals(parts, std::vector<Total>(numLeaves, Total{0, 0, 0, 0}));
+  hostlib::RunParts(parts, [&](unsigned part) {
+    Total *t = totals[part].data();
+    const int y0 = int(int64_t(ySize) * part / parts),
+              y1 = int(int64_t(ySize) * (part + 1) / parts);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+      for (int x = 0; x < xSize; ++x, s += 4) {
+        Total &leaf = t[pTree->LeafOf(s[2], s[1], s[0])];
+        leaf.Count++;
+        leaf.R += s[2];
+        leaf.G += s[1];
+        leaf.B += s[0];
+      }
+    }
+  });
+  for (uint32_t i = 0; i < numLeaves; ++i) {
+    Total sum{0, 0, 0, 0};
+    for (const auto &part : totals) {
+      sum.Count += part[i].Count;
+      sum.R += part[i].R;
+      sum.G += part[i].G;
+      sum.B += part[i].B;
+    }
+    // The per-pixel tree keeps a 32-bit count: the same wrap for the same image.
+    pTree->SetLeafTotals(i, uint32_t(sum.Count), sum.R, sum.G, sum.B);
+  }
+}
+
+// The octree of a true-colour image without feeding it every pixel. A pixel whose colour
+// came before never adds a node (its path ends in a leaf, and leaves are only ever merged
+// upwards), so the tree's shape follows the colours' first pixels alone, and each final
+// leaf holds exactly the pixels whose colours lie inside it. Growing the tree from the
+// distinct colours in first-pixel order and then counting every pixel into the finished
+// leaves gives the tree of one pixel at a time: same leaves, counts and sums.
+void GrowTrueColorTree(const CVT_BITMAP *pBitmap, const ColorList &distinct, CvtOctree *pTree) {
+  for (CVT_COLOR c : distinct) pTree->AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  TakeLeafTotals(pBitmap, pTree);
+}
+
+// Leaves of the tree, most frequent first (a stable sort: equal counts keep the tree's
+// order). A merge may leave fewer leaves than asked for: only real leaves take part.
+int SortedLeaves(const CvtOctree &tree, CVT_PALETTE *pPalette) {
   std::vector<CVT_COLOR> colors;
   std::vector<uint32_t> counts;
   tree.GetPalette(&colors, &counts);
-  // A merge may leave fewer leaves than asked for: only real leaves take part from here.
   const int num = int(colors.size());
   // Neighbour swaps until nothing moves: a stable sort, largest count first.
   for (bool swapped = true; swapped;) {
@@ -81,6 +185,60 @@ int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE
   return num;
 }
 
+// ComputeBestPalette that also hands back the distinct colours of a true-colour image
+// (empty for a palette image), for the mapping that follows.
+int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, ColorList *pDistinct) {
+  *pDistinct = ColorList();
+  if (!pBitmap || !pPalette || MaxColors < 1 || MaxColors > 256) return 0;
+  CvtOctree tree(uint32_t(MaxColors), 8);
+  int n;
+  if (pBitmap->NumColors) {
+    n = CvtBitmap_CountColors(pBitmap);
+    if (n >= 1) FillTree(pBitmap, &tree);
+  } else {
+    *pDistinct = DistinctColors(pBitmap);
+    n = int(pDistinct->size());
+    pBitmap->NumUsedColors = n;
+    ShowStatus("Image calculation done");
+    if (n >= 1) GrowTrueColorTree(pBitmap, *pDistinct, &tree);
+  }
+  if (n < 1) return 0;
+  return SortedLeaves(tree, pPalette);
+}
+
+// The nearest entry for every distinct colour, worked out once on every core, then the
+// pixels looked up in that table. Small images map directly.
+CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries, int Consume,
+                    const ColorList &distinct, const CVT_OPTIONS *pOptions) {
+  if (distinct.empty() || int64_t(pBitmap->xSize) * pBitmap->ySize < (int64_t(1) << 20))
+    return CvtBitmap_MapToPaletteWith(pBitmap, pPalette, NumEntries, Consume, pOptions);
+  // Only the entries of the image's colours are ever written or read.
+  std::unique_ptr<uint8_t[]> table(new uint8_t[size_t(1) << 24]);
+  hostlib::AdviseHugePages(table.get(), size_t(1) << 24);
+  const unsigned parts = hostlib::MaxThreads();
+  // Each core takes the colours of its own finder cells (8 x 8 x 8 colours): no cell's
+  // candidates are worked out twice, and as the table keeps a cell's answers in 512 bytes
+  // of their own, no two cores write into one cache line.
+  hostlib::RunParts(parts, [&](unsigned part) {
+    CvtNearestFinder finder(pPalette);
+    for (CVT_COLOR c : distinct) {
+      uint32_t i = CvtColorTable_Index(c);
+      if ((i >> 9) % parts == part) table[i] = uint8_t(finder.Find(c));
+    }
+  });
+  return CvtBitmap_MapToPaletteByTable(pBitmap, pPalette, NumEntries, Consume, table.get(),
+                                       pOptions);
+}
+
+}  // namespace
+
+CVT_PALETTE *CvtPalette_GetBest(void) { return &s_best; }
+
+int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette) {
+  ColorList distinct;
+  return ComputeBest(pBitmap, MaxColors, pPalette, &distinct);
+}
+
 CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap) {
   return CvtBitmap_ConvertToBestPaletteWith(pBitmap, CvtOptions_Get());
 }
@@ -90,9 +248,10 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteWith(CVT_BITMAP *pBitmap, const CVT_OP
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
-  int k = CvtBitmap_ComputeBestPalette(pBitmap, 256, &s_best);
+  ColorList distinct;
+  int k = ComputeBest(pBitmap, 256, &s_best, &distinct);
   if (!k) return nullptr;
-  return CvtBitmap_MapToPaletteWith(pBitmap, &s_best, k, 1, pOptions);
+  return MapBest(pBitmap, &s_best, k, 1, distinct, pOptions);
 }
 
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap) {
@@ -106,12 +265,13 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR
   }
   // Without alpha there is nothing PreserveTrans could keep.
   if (!pBitmap->HasAlpha) return CvtBitmap_ConvertToBestPaletteWith(pBitmap, nullptr);
-  int k = CvtBitmap_ComputeBestPalette(pBitmap, 255, &s_best);
+  ColorList distinct;
+  int k = ComputeBest(pBitmap, 255, &s_best, &distinct);
   if (!k) return nullptr;
   // Transparent pixels get index 0 below whatever they map to: they skip the search.
   CVT_OPTIONS skipTransparent;
   skipTransparent.PreserveTrans = 1;
-  CVT_BITMAP *p = CvtBitmap_MapToPaletteWith(pBitmap, &s_best, k + 1, 0, &skipTransparent);
+  CVT_BITMAP *p = MapBest(pBitmap, &s_best, k + 1, 0, distinct, &skipTransparent);
   if (!p) return nullptr;
   for (int i = k; i > 0; --i) CvtBitmap_SetPalEntry(p, i, CvtBitmap_GetPalEntry(p, i - 1));
   CvtBitmap_SetPalEntry(p, 0, BkColor & 0xFFFFFF);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cvt_options.h"
@@ -13,6 +14,11 @@ namespace {
 
 CVT_OPTIONS s_options;
 const CVT_OPTIONS kDefaults;
+
+// Whether the options keep fully transparent pixels transparent (nullptr: the defaults).
+bool PreserveTrans(const CVT_OPTIONS *pOptions) {
+  return (pOptions ? pOptions : &kDefaults)->PreserveTrans != 0;
+}
 
 void RowStatus(const char *fmt, int y, int ySize) {
   char ac[80];
@@ -90,7 +96,7 @@ CVT_BITMAP *CvtBitmap_ConvertWith(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv,
   } else {
     // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
     // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
-    const bool preserve = (pOptions ? pOptions : &kDefaults)->PreserveTrans && pBitmap->HasAlpha;
+    const bool preserve = PreserveTrans(pOptions) && pBitmap->HasAlpha;
     bool anyTrans = false;
     for (int y = 0; y < ySize; ++y) {
       RowStatus("Converting image, line %d/%d", y, ySize);
@@ -128,13 +134,56 @@ CVT_BITMAP *CvtBitmap_ConvertWith(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv,
   return p;
 }
 
-CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
-                                   int Consume) {
-  return CvtBitmap_MapToPaletteWith(pBitmap, pPalette, NumEntries, Consume, &s_options);
+namespace {
+
+// The true-colour part of the mapping: Index(colour) gives a pixel's entry. Large images
+// go in bands of rows on every core (a pixel's index depends on its colour alone, so the
+// bands give the bytes of one pass); progress comes from the first band, on the calling
+// thread. MakeIndex() makes one finder per band.
+template <class MakeIndex>
+void MapTrueColorRows(const CVT_BITMAP *pBitmap, CVT_BITMAP *p, const CVT_OPTIONS *pOptions,
+                      MakeIndex makeIndex) {
+  const int xSize = p->xSize, ySize = p->ySize;
+  // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
+  // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
+  const bool preserve = PreserveTrans(pOptions) && pBitmap->HasAlpha;
+  const bool big = int64_t(xSize) * ySize >= (int64_t(1) << 20);
+  const unsigned parts = big ? hostlib::MaxThreads() : 1;
+  std::vector<uint8_t> anyTrans(parts, 0);
+  hostlib::RunParts(parts, [&](unsigned part) {
+    auto index = makeIndex(big);
+    const int y0 = int(int64_t(ySize) * part / parts),
+              y1 = int(int64_t(ySize) * (part + 1) / parts);
+    for (int y = y0; y < y1; ++y) {
+      if (part == 0) RowStatus("Converting image, line %d/%d", y, ySize);
+      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
+      uint8_t *d = CvtBitmap_GetRow(p, y);
+      CVT_COLOR last = ~0u;
+      uint8_t entry = 0;
+      for (int x = 0; x < xSize; ++x, s += 4) {
+        CVT_COLOR w = Word(s);
+        if (preserve && (w >> 24) == 255) {
+          d[x] = 0;
+          anyTrans[part] = 1;
+          continue;
+        }
+        w &= 0xFFFFFF;
+        if (w != last) {
+          last = w;
+          entry = uint8_t(index(w));
+        }
+        d[x] = entry;
+      }
+    }
+  });
+  for (uint8_t t : anyTrans) p->HasTrans |= t;
 }
 
-CVT_BITMAP *CvtBitmap_MapToPaletteWith(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
-                                       int NumEntries, int Consume, const CVT_OPTIONS *pOptions) {
+// Shared by both mappings: checks, the new image, and the palette-image and true-colour
+// rows through MapTrue(source, result).
+template <class MapTrue>
+CVT_BITMAP *MapOnto(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries, int Consume,
+                    MapTrue mapTrue) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
@@ -157,47 +206,40 @@ CVT_BITMAP *CvtBitmap_MapToPaletteWith(CVT_BITMAP *pBitmap, const CVT_PALETTE *p
       for (int x = 0; x < xSize; ++x) d[x] = aIndex[s[x]];
     }
   } else {
-    // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
-    // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
-    const bool preserve = (pOptions ? pOptions : &kDefaults)->PreserveTrans && pBitmap->HasAlpha;
-    const bool big = int64_t(xSize) * ySize >= (int64_t(1) << 20);
-    // Large images in bands of rows, one finder per band: a pixel's index depends on its
-    // colour alone, so the bands give the bytes one pass gives. Progress comes from the
-    // first band, on the calling thread.
-    const unsigned parts = big ? hostlib::MaxThreads() : 1;
-    std::vector<uint8_t> anyTrans(parts, 0);
-    hostlib::RunParts(parts, [&](unsigned part) {
-      CvtNearestFinder finder(pPalette, big);
-      const int y0 = int(int64_t(ySize) * part / parts),
-                y1 = int(int64_t(ySize) * (part + 1) / parts);
-      for (int y = y0; y < y1; ++y) {
-        if (part == 0) RowStatus("Converting image, line %d/%d", y, ySize);
-        const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
-        uint8_t *d = CvtBitmap_GetRow(p, y);
-        CVT_COLOR last = ~0u;
-        uint8_t index = 0;
-        for (int x = 0; x < xSize; ++x, s += 4) {
-          CVT_COLOR w = Word(s);
-          if (preserve && (w >> 24) == 255) {
-            d[x] = 0;
-            anyTrans[part] = 1;
-            continue;
-          }
-          w &= 0xFFFFFF;
-          if (w != last) {
-            last = w;
-            index = uint8_t(finder.Find(w));
-          }
-          d[x] = index;
-        }
-      }
-    });
-    for (uint8_t t : anyTrans) p->HasTrans |= t;
+    mapTrue(pBitmap, p);
   }
   for (int i = 0; i < k; ++i) CvtBitmap_SetPalEntry(p, i, pPalette->aColor[i]);
   if (Consume) CvtBitmap_Delete(pBitmap);
   ShowStatus("Conversion done");
   return p;
+}
+
+}  // namespace
+
+CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
+                                   int Consume) {
+  return CvtBitmap_MapToPaletteWith(pBitmap, pPalette, NumEntries, Consume, &s_options);
+}
+
+CVT_BITMAP *CvtBitmap_MapToPaletteWith(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
+                                       int NumEntries, int Consume, const CVT_OPTIONS *pOptions) {
+  return MapOnto(pBitmap, pPalette, NumEntries, Consume, [&](const CVT_BITMAP *s, CVT_BITMAP *d) {
+    MapTrueColorRows(s, d, pOptions, [&](bool big) {
+      return [finder = std::make_shared<CvtNearestFinder>(pPalette, big)](CVT_COLOR c) {
+        return finder->Find(c);
+      };
+    });
+  });
+}
+
+CVT_BITMAP *CvtBitmap_MapToPaletteByTable(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
+                                          int NumEntries, int Consume, const uint8_t *pTable,
+                                          const CVT_OPTIONS *pOptions) {
+  return MapOnto(pBitmap, pPalette, NumEntries, Consume, [&](const CVT_BITMAP *s, CVT_BITMAP *d) {
+    MapTrueColorRows(s, d, pOptions, [&](bool) {
+      return [pTable](CVT_COLOR c) { return pTable[CvtColorTable_Index(c)]; };
+    });
+  });
 }
 
 namespace {

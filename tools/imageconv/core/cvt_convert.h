@@ -36,6 +36,18 @@ CVT_BITMAP *CvtBitmap_MapToPaletteWith(CVT_BITMAP *pBitmap, const CVT_PALETTE *p
 // The same with the program-wide options (CvtOptions_Get).
 CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
                                    int Consume);
+// Position of a colour (T ignored) in a table of 2^24 answers: the 512 colours of each
+// 8 x 8 x 8 cube lie together, so that nearby colours share cache lines.
+inline uint32_t CvtColorTable_Index(CVT_COLOR c) {
+  uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  return (b >> 3) << 19 | (g >> 3) << 14 | (r >> 3) << 9 | (b & 7) << 6 | (g & 7) << 3 | (r & 7);
+}
+
+// The same mapping with the answers given: pTable[CvtColorTable_Index(colour)] is the entry
+// for every colour the image holds; other entries are never read.
+CVT_BITMAP *CvtBitmap_MapToPaletteByTable(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
+                                          int NumEntries, int Consume, const uint8_t *pTable,
+                                          const CVT_OPTIONS *pOptions);
 
 // Number of distinct colours (through the palette for palette images, T ignored), cached
 // in NumUsedColors. nullptr: reports "Internal error : pBitmapOrg == NULL" and returns 0.

@@ -17,6 +17,13 @@ void Changed() {
   if (s_pfChange) s_pfChange();
 }
 
+// Puts pBitmap (taken over) on top of the undo history; the oldest entry falls off.
+void PushUndo(CVT_BITMAP *pBitmap) {
+  CvtBitmap_Delete(s_apUndo[CVT_UNDO_SLOTS - 1]);
+  std::memmove(&s_apUndo[1], &s_apUndo[0], sizeof(s_apUndo[0]) * (CVT_UNDO_SLOTS - 1));
+  s_apUndo[0] = pBitmap;
+}
+
 }  // namespace
 
 CVT_BITMAP *CvtDoc_GetImage(void) { return s_pImage; }
@@ -29,8 +36,13 @@ void CvtDoc_SetImage(CVT_BITMAP *pBitmap) {
 
 int CvtDoc_Replace(CVT_BITMAP *pResult) {
   if (!pResult) return 0;
-  if (pResult != s_pImage) UndoStack_Push();
-  CvtDoc_SetImage(pResult);
+  if (pResult != s_pImage) {
+    // The result is a new record, so the current one itself becomes the undo entry: a
+    // copy would cost as much memory and time as the image again.
+    if (s_pImage) PushUndo(s_pImage);
+    s_pImage = pResult;
+    Changed();
+  }
   return 1;
 }
 
@@ -56,9 +68,7 @@ int UndoStack_Push(void) {
   CVT_BITMAP *pCopy = CvtBitmap_Copy(s_pImage);
   if (!pCopy) return 0;
   pCopy->NumUsedColors = s_pImage->NumUsedColors;
-  CvtBitmap_Delete(s_apUndo[CVT_UNDO_SLOTS - 1]);
-  std::memmove(&s_apUndo[1], &s_apUndo[0], sizeof(s_apUndo[0]) * (CVT_UNDO_SLOTS - 1));
-  s_apUndo[0] = pCopy;
+  PushUndo(pCopy);
   return 1;
 }
 

@@ -21,8 +21,8 @@ CVT_BITMAP *CvtDoc_GetImage(void);
 // Makes pBitmap current and frees the previous image, without touching the undo history;
 // the change hook runs.
 void CvtDoc_SetImage(CVT_BITMAP *pBitmap);
-// A modifying command's result: pushes a copy of the current image (when there is one) on
-// the undo history, then makes pResult current as CvtDoc_SetImage does. A nullptr result
+// A modifying command's result (a new record): the current image (when there is one) goes
+// on the undo history as it is, and pResult becomes current; the change hook runs. A nullptr result
 // changes nothing and returns 0; else 1. Commands that change the current record in place
 // (flips, transparency) call UndoStack_Push first, then CvtDoc_SetImage with the record.
 int CvtDoc_Replace(CVT_BITMAP *pResult);

@@ -33,14 +33,26 @@ class CvtNearestFinder {
  private:
   static constexpr int kCellBits = 3;  // 8 x 8 x 8 colours per cell
   static constexpr int kCellsPerAxis = 256 >> kCellBits;
-  const uint8_t *Candidates(int Cell, int *pNum);
+  // Cells are grouped in blocks of 2 x 2 x 2; a cell's list is taken from its block's.
+  static constexpr int kBlocksPerAxis = kCellsPerAxis / 2;
+  struct LISTS {
+    std::vector<int32_t> Start;  // -1: not built; else offset into Pool
+    std::vector<uint16_t> Count;
+    std::vector<uint8_t> Pool;
+    // Cells only: each entry's smallest distance to the cell, the lists in increasing order
+    // of it (then of index), so a search stops at the first entry beyond its best distance.
+    std::vector<int32_t> Min;
+  };
+  const uint8_t *Candidates(int Cell, int *pNum, const int32_t **ppMin);
+  const uint8_t *BlockCandidates(int Block, int *pNum);
+  void Build(LISTS *pLists, int Index, const int *lo, int Size, const uint8_t *pFrom, int NumFrom,
+             bool Sorted);
   int Search(CVT_COLOR Color);
 
   int NumEntries_;
   int32_t aRgb_[256][3];
-  std::vector<int32_t> CellStart_;  // -1: not built; else offset into Pool_
-  std::vector<uint16_t> CellCount_;
-  std::vector<uint8_t> Pool_;
+  uint8_t aAll_[256];  // 0, 1, ... NumEntries_ - 1
+  LISTS Cells_, Blocks_;
   std::vector<uint64_t> Known_;  // one bit per colour whose answer is in Lut_
   // Entries are read only once their Known_ bit is set, so the table is left uninitialised:
   // its pages are touched only for the colours met.

@@ -5,6 +5,7 @@
 struct CVT_OCTREE_NODE {
   uint8_t IsLeaf;
   uint32_t Count;
+  uint32_t Index;             // of a leaf, set by IndexLeaves
   uint64_t SumR, SumG, SumB;  // 64 bits: a 16384 x 16384 image overflows 32
   CVT_OCTREE_NODE *apChild[8];
   CVT_OCTREE_NODE *pNext;  // reducible list of the node's level; free list when unused
@@ -12,7 +13,13 @@ struct CVT_OCTREE_NODE {
 
 namespace {
 constexpr size_t kBlockSize = 4096;
+constexpr int kCellLevel = 5;  // a node of this level holds one 8 x 8 x 8 cell
+
+inline int ChildIndex(unsigned R, unsigned G, unsigned B, int Level) {
+  int shift = 7 - Level;
+  return int(((R >> shift) & 1) << 2 | ((G >> shift) & 1) << 1 | ((B >> shift) & 1));
 }
+}  // namespace
 
 CvtOctree::CvtOctree(uint32_t MaxLeaves, int Depth)
     : MaxLeaves_(MaxLeaves ? MaxLeaves : 1), Depth_(Depth < 1 ? 1 : (Depth > 8 ? 8 : Depth)) {}
@@ -120,4 +127,50 @@ void CvtOctree::GetPalette(std::vector<CVT_COLOR> *pColors, std::vector<uint32_t
     for (int i = 7; i >= 0; --i)
       if (p->apChild[i]) stack[n++] = p->apChild[i];
   }
+}
+
+uint32_t CvtOctree::IndexLeaves() {
+  Leaves_.clear();
+  if (pRoot_) {
+    CVT_OCTREE_NODE *stack[8 * 9 + 1];
+    int n = 0;
+    stack[n++] = pRoot_;
+    while (n) {
+      CVT_OCTREE_NODE *p = stack[--n];
+      if (p->IsLeaf) {
+        p->Index = uint32_t(Leaves_.size());
+        Leaves_.push_back(p);
+        continue;
+      }
+      for (int i = 7; i >= 0; --i)
+        if (p->apChild[i]) stack[n++] = p->apChild[i];
+    }
+  }
+  CellNode_.assign(size_t(1) << (3 * kCellLevel), nullptr);
+  for (unsigned cell = 0; cell < CellNode_.size(); ++cell) {
+    unsigned R = (cell >> 10) << 3, G = ((cell >> 5) & 31) << 3, B = (cell & 31) << 3;
+    const CVT_OCTREE_NODE *p = pRoot_;
+    for (int level = 0; p && !p->IsLeaf && level < kCellLevel; ++level)
+      p = p->apChild[ChildIndex(R, G, B, level)];
+    CellNode_[cell] = p;
+  }
+  return uint32_t(Leaves_.size());
+}
+
+uint32_t CvtOctree::LeafOf(unsigned R, unsigned G, unsigned B) const {
+  R &= 0xFF;
+  G &= 0xFF;
+  B &= 0xFF;
+  const CVT_OCTREE_NODE *p = CellNode_[(R >> 3) << 10 | (G >> 3) << 5 | (B >> 3)];
+  for (int level = kCellLevel; p && !p->IsLeaf; ++level) p = p->apChild[ChildIndex(R, G, B, level)];
+  return p ? p->Index : 0;  // no node: a colour that was never added
+}
+
+void CvtOctree::SetLeafTotals(uint32_t i, uint32_t Count, uint64_t SumR, uint64_t SumG,
+                              uint64_t SumB) {
+  CVT_OCTREE_NODE *p = Leaves_[i];
+  p->Count = Count;
+  p->SumR = SumR;
+  p->SumG = SumG;
+  p->SumB = SumB;
 }

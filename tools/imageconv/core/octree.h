@@ -27,6 +27,14 @@ class CvtOctree {
   // colour of every leaf (T = 0) and, when pCounts is given, its pixel count.
   void GetPalette(std::vector<CVT_COLOR> *pColors, std::vector<uint32_t> *pCounts) const;
 
+  // Which leaf holds a colour, for a tree that has stopped growing: numbers the leaves in
+  // GetPalette's order and returns how many there are. LeafOf is valid until the next AddColor.
+  uint32_t IndexLeaves();
+  // The number of the leaf that holds (R, G, B), a colour added before IndexLeaves.
+  uint32_t LeafOf(unsigned R, unsigned G, unsigned B) const;
+  // Replaces the count and sums of leaf i (IndexLeaves' numbering).
+  void SetLeafTotals(uint32_t i, uint32_t Count, uint64_t SumR, uint64_t SumG, uint64_t SumB);
+
  private:
   CVT_OCTREE_NODE *NewNode(int Level);
   void FreeNode(CVT_OCTREE_NODE *p);
@@ -44,4 +52,8 @@ class CvtOctree {
   std::vector<CVT_OCTREE_NODE *> Blocks_;
   CVT_OCTREE_NODE *pFree_ = nullptr;
   size_t NumInBlock_ = 0;
+  // IndexLeaves' results: the leaves in order, and for each 8 x 8 x 8 cell of the colour
+  // cube the deepest node that holds all of it (a leaf, or a node of level 5).
+  std::vector<CVT_OCTREE_NODE *> Leaves_;
+  std::vector<const CVT_OCTREE_NODE *> CellNode_;
 };

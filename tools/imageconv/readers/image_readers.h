@@ -11,6 +11,8 @@ CVT_BITMAP *BmpReader_Read(const uint8_t *pData, size_t NumBytes);
 CVT_BITMAP *GifReader_Read(const uint8_t *pData, size_t NumBytes);
 CVT_BITMAP *JpegReader_Read(const uint8_t *pData, size_t NumBytes);
 CVT_BITMAP *PngReader_Read(const uint8_t *pData, size_t NumBytes);
+// The same through libpng alone, for files of every kind (tests compare the two paths).
+CVT_BITMAP *PngReader_ReadWithLibpng(const uint8_t *pData, size_t NumBytes);
 CVT_BITMAP *SbmpReader_Read(const uint8_t *pData, size_t NumBytes);
 
 // A device-independent bitmap in memory (clipboard, alpha mask sources): pBlock starts with

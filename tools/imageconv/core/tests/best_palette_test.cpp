@@ -212,6 +212,56 @@ TEST(BestPalette, AllCoresGiveTheBytesOfOneThread) {
   *CvtOptions_Get() = saved;
 }
 
+// The best palette grows its tree from each colour's first pixel and counts the pixels
+// afterwards; the tree fed every pixel in turn must agree on leaves, counts and order,
+// also when colours come back after many merges and when the limit is small. The large
+// image takes the table mapping, checked against a full scan.
+TEST(BestPalette, TreeOfFirstPixelsEqualsTreeOfEveryPixel) {
+  struct Case {
+    int w, h;
+    uint32_t pool;  // distinct colours to draw from
+    int maxColors;
+  };
+  const Case cases[] = {{300, 200, 50, 256},  {300, 200, 3000, 256}, {300, 200, 100000, 256},
+                        {300, 200, 3000, 16}, {120, 80, 500, 1},     {1100, 1000, 20000, 256}};
+  for (const Case &c : cases) {
+    Rng rng(c.pool + uint32_t(c.maxColors));
+    std::vector<CVT_COLOR> pool(c.pool);
+    for (CVT_COLOR &p : pool) p = rng.Next() & 0xFFFFFF;
+    std::vector<std::vector<CVT_COLOR>> rows(size_t(c.h), std::vector<CVT_COLOR>(size_t(c.w)));
+    for (auto &row : rows)
+      for (size_t x = 0; x < row.size(); ++x)  // runs of one colour, and colours coming back
+        row[x] = x && (rng.Next() & 3) ? row[x - 1] : pool[rng.Next() % c.pool];
+    std::vector<uint32_t> counts;
+    std::vector<CVT_COLOR> leaves = Leaves(rows, uint32_t(c.maxColors), &counts);
+    std::vector<size_t> order(leaves.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return counts[a] > counts[b]; });
+    std::vector<CVT_COLOR> expected;
+    for (size_t i : order) expected.push_back(leaves[i]);
+
+    CVT_BITMAP *src = testutil::TrueColor(rows);
+    CVT_PALETTE pal;
+    int k = CvtBitmap_ComputeBestPalette(src, c.maxColors, &pal);
+    EXPECT_EQ(std::vector<CVT_COLOR>(pal.aColor, pal.aColor + k), expected) << c.pool;
+    CvtBitmap_Delete(src);
+    if (c.maxColors != 256) continue;
+    CVT_BITMAP *q = CvtBitmap_ConvertToBestPalette(testutil::TrueColor(rows));
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(q->NumColors, int(expected.size()));
+    std::map<CVT_COLOR, int> nearest;
+    for (size_t y = 0; y < rows.size(); ++y)
+      for (size_t x = 0; x < rows[y].size(); ++x) {
+        CVT_COLOR col = rows[y][x];
+        auto it = nearest.find(col);
+        if (it == nearest.end()) it = nearest.emplace(col, BruteNearest(col, expected)).first;
+        ASSERT_EQ(int(CvtBitmap_GetPixel(q, int(x), int(y))), it->second) << x << "," << y;
+      }
+    CvtBitmap_Delete(q);
+  }
+}
+
 TEST(BestPalette, FewerLeavesThanAskedTakeNoUndefinedEntries) {
   CVT_PALETTE pal;
   for (CVT_COLOR &c : pal.aColor) c = 0x123456;  // garbage that must not show up

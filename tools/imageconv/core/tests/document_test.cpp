@@ -43,6 +43,7 @@ TEST(Undo, RestoresFlags) {
   q->HasAlpha = 1;
   CvtDoc_Replace(q);
   ASSERT_EQ(UndoStack_Pop(), 1);
+  EXPECT_EQ(CvtDoc_GetImage(), p);  // the replaced record itself was kept, not a copy
   EXPECT_EQ(CvtDoc_GetImage()->HasTrans, 1);
   EXPECT_EQ(CvtDoc_GetImage()->HasAlpha, 0);
   EXPECT_EQ(CvtDoc_GetImage()->NumColors, 4);

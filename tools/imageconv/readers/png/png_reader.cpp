@@ -1,4 +1,5 @@
-// PNG files through libpng.
+// PNG files: the common large ones through the fast decoder, everything else (and all that
+// it leaves aside) through libpng.
 #include <png.h>
 
 #include <csetjmp>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "image_readers.h"
+#include "png_fast.h"
 #include "report.h"
 
 namespace {
@@ -46,6 +48,12 @@ bool _DecodePng(png_structp png, png_infop info, png_bytep *ppRows, png_bytep pP
 }  // namespace
 
 CVT_BITMAP *PngReader_Read(const uint8_t *pData, size_t NumBytes) {
+  bool handled;
+  CVT_BITMAP *pFast = PngFast_Read(pData, NumBytes, &handled);
+  return handled ? pFast : PngReader_ReadWithLibpng(pData, NumBytes);
+}
+
+CVT_BITMAP *PngReader_ReadWithLibpng(const uint8_t *pData, size_t NumBytes) {
   if (!pData || NumBytes < 14) return nullptr;
   if (png_sig_cmp(pData, 0, 8) != 0) return nullptr;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, _OnError, _OnWarning);
@@ -118,12 +126,15 @@ bool _DecodePng(png_structp png, png_infop info, png_bytep *ppRows, png_bytep pP
   if (png_get_gAMA(png, info, &fileGamma)) png_set_gamma(png, 2.2, fileGamma);
   if (direct) {
     png_set_bgr(png);
-    if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0, PNG_FILLER_AFTER);
-    else png_set_invert_alpha(png);
+    if (colorType == PNG_COLOR_TYPE_RGB)
+      png_set_filler(png, 0, PNG_FILLER_AFTER);
+    else
+      png_set_invert_alpha(png);
   }
   png_read_update_info(png, info);
   if (direct) {
-    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout after transformations");
+    if (png_get_rowbytes(png, info) != size_t(w) * 4)
+      png_error(png, "unexpected row layout after transformations");
     CVT_BITMAP *p = CvtBitmap_Create(int32_t(w), int32_t(h), 0);
     if (!p) return false;
     *ppBitmap = p;
