@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "best_palette.h"
 #include "cvt_convert.h"
@@ -38,15 +39,23 @@ TEST(ConversionOptions, PreserveTransComesFromTheArgument) {
        [](CVT_BITMAP *p, const CVT_OPTIONS *o) { return CvtBitmap_ReduceColorsWith(p, 2, o); }},
       {"CustomPalette", CvtBitmap_MapToCustomPaletteWith},
   };
+  // A large image takes the best palette's table of answers instead of the finder.
+  const int sides[][2] = {{2, 1}, {1024, 1024}};
   for (const auto &c : cases) {
     for (int preserve : {0, 1}) {
-      SCOPED_TRACE(std::string(c.name) + " PreserveTrans " + std::to_string(preserve));
       // The program-wide setting says the opposite; nullptr stands for the defaults.
       CvtOptions_Get()->PreserveTrans = !preserve;
       CVT_OPTIONS given;
       given.PreserveTrans = preserve;
-      for (const CVT_OPTIONS *o : {&given, preserve ? &given : nullptr}) {
-        CVT_BITMAP *src = testutil::TrueColor({{0xFF0000FF, 0x0000FF00}});
+      for (const auto &side : sides) {
+        SCOPED_TRACE(std::string(c.name) + " PreserveTrans " + std::to_string(preserve) +
+                     " width " + std::to_string(side[0]));
+        const CVT_OPTIONS *o = preserve || side[0] > 2 ? &given : nullptr;
+        std::vector<std::vector<CVT_COLOR>> rows(size_t(side[1]),
+                                                 std::vector<CVT_COLOR>(size_t(side[0]), 0x00FF00));
+        rows[0][0] = 0xFF0000FF;  // transparent red
+        CVT_BITMAP *src = testutil::TrueColor(rows);
+        ASSERT_NE(src, nullptr);
         src->HasAlpha = 1;
         CVT_BITMAP *q = c.run(src, o);
         ASSERT_NE(q, nullptr);
