@@ -1,6 +1,6 @@
 // The command line and batch driver: the queue of commands, their parameters read into
-// typed requests (command_requests.h) and run through the typed commands (commands.h),
-// error reporting to the log file, and the help text.
+// typed requests (command_requests.h) and run through the typed commands (commands.h), and
+// the one reporting path of the program (log file, console, message boxes).
 #pragma once
 
 #include <cstdio>
