@@ -27,8 +27,8 @@ class PixmoldBatch {
   PixmoldBatch(const PixmoldBatch &) = delete;
   PixmoldBatch &operator=(const PixmoldBatch &) = delete;
 
-  // Start-up: parses the arguments (argv[0] is the program), loads the image file, and
-  // runs the queued commands in batch mode. Returns the exit code so far.
+  // Start-up, once per batch: parses the arguments (argv[0] is the program), loads the
+  // image file, and runs the queued commands in batch mode. Returns the exit code so far.
   int Start(int argc, const char *const *argv);
   // True when `exit` was queued: the program ends after the queue without showing a window.
   bool ExitRequested() const { return exitRequested_; }
