@@ -1,32 +1,28 @@
-// Dispatch by menu command id. Every modifying command works on a copy of the current
-// image and hands the result to the document, which pushes the undo copy.
+// The typed commands and the dispatch by menu command id. Every modifying command hands
+// its result to the document, which pushes the undo copy.
 #include "commands.h"
 
 #include <cstdio>
 
 #include "best_palette.h"
-#include "cmdline.h"
 #include "color_formats.h"
 #include "command_ids.h"
+#include "command_table.h"
 #include "cvt_convert.h"
 #include "cvt_load.h"
+#include "cvt_options.h"
 #include "dither.h"
 #include "document.h"
 #include "hostlib/atomic_file.h"
 #include "image_transforms.h"
 #include "palette_file.h"
-#include "pixmold_menu.h"
 #include "pixmold_host.h"
-#include "preview_command.h"
+#include "pixmold_menu.h"
 #include "report.h"
 
 namespace {
 
 PixmoldHost *s_host;
-
-void Changed() {
-  if (s_host) s_host->ImageChanged();
-}
 
 const char kNoSourceBitmap[] = "Internal error : No source bitmap. (hBitmap == 0)";
 const char kNoMappingSource[] = "Internal error : pBitmapOrg == NULL";
@@ -39,270 +35,41 @@ CVT_BITMAP *NeedImage(const char *text = kNoSourceBitmap) {
   return p;
 }
 
-// Runs a consuming conversion on a copy of the current image and makes the result
-// current (with the undo push). A failing conversion leaves everything as it was.
+// The current palette image, or nullptr after reporting code 17.
+CVT_BITMAP *NeedPalette() {
+  CVT_BITMAP *p = CvtDoc_GetImage();
+  if (p && p->NumColors) return p;
+  ShowErrorCode(CVT_ERR_NO_PALETTE_FOR_TRANS);
+  return nullptr;
+}
+
+// A conversion that consumes its source works on a copy of the current image, so that
+// the current image survives a failure and goes to the undo history on success.
 template <typename Fn>
-void Apply(Fn fn) {
-  CVT_BITMAP *current = CvtDoc_GetImage();
-  CVT_BITMAP *copy = current ? CvtBitmap_Copy(current) : nullptr;
-  CVT_BITMAP *result = fn(copy);
-  if (!result) {
-    CvtBitmap_Delete(copy);
-    return;
-  }
-  CvtDoc_Replace(result);
-  Changed();
+int Consume(Fn fn) {
+  return Pixmold_ReplaceImage(
+      CvtBitmap_Consume(CvtBitmapPtr(CvtBitmap_Copy(CvtDoc_GetImage())), fn));
 }
 
 // In-place commands: the undo copy first, then the change on the current record.
 template <typename Fn>
-void InPlace(Fn fn) {
+int InPlace(Fn fn) {
   CVT_BITMAP *p = NeedImage();
-  if (!p) return;
+  if (!p) return 1;
   UndoStack_Push();
   fn(p);
-  Changed();
+  Pixmold_ImageChanged();
+  return 0;
 }
+
+// The options the settings put in force, read once per command and passed down.
+CVT_OPTIONS Options() { return *CvtOptions_Get(); }
 
 void Convert(const char *sFormat) {
   const COLOR_CONV *conv = ColorConv_Find(sFormat);
   if (!conv) return;
-  Apply([conv](CVT_BITMAP *p) { return CvtBitmap_Convert(p, conv); });
-}
-
-/*---- saveas ----*/
-
-void SaveAsBatch() {
-  CVT_BITMAP *image = CvtDoc_GetImage();
-  if (!image) {
-    ShowErrorCode(CVT_ERR_NO_IMAGE);
-    return;
-  }
-  std::string name;
-  if (CMDLINE_PeekChar() == ',') {  // "-saveas,1": no name at all, not a file called ",1"
-    ShowErrorCode(CVT_ERR_STRING_MISSING);
-    return;
-  }
-  if (!CMDLINE_GetString(name, 259)) return;
-  if (CMDLINE_GetNextChar() != ',') {
-    ShowErrorCode(CVT_ERR_SEPARATOR);
-    return;
-  }
-  int c = CMDLINE_GetNextChar();
-  if (c < '1' || c > '5') {
-    ShowErrorCode(CVT_ERR_ILLEGAL_TYPE);
-    return;
-  }
-  SAVE_OPTIONS opt;
-  opt.FileType = c - '0';
-  if (opt.FileType == SAVE_TYPE_C_BITMAP || opt.FileType == SAVE_TYPE_C_STREAM) {
-    if (CMDLINE_PeekChar() == ',') {
-      CMDLINE_GetNextChar();
-      int format = 0, digits = 0;
-      while (CMDLINE_PeekChar() >= '0' && CMDLINE_PeekChar() <= '9') {
-        int d = CMDLINE_GetNextChar() - '0';
-        if (++digits <= 3) format = format * 10 + d;
-      }
-      if (digits < 1 || digits > 3 || !CBitmap_FindFormat(format)) {
-        ShowErrorCode(CVT_ERR_ILLEGAL_FORMAT);
-        return;
-      }
-      const CBITMAP_FORMAT *f = CBitmap_FindFormat(format);
-      if (f->MaxColors && (image->NumColors == 0 || image->NumColors > f->MaxColors)) {
-        ShowErrorCode(CVT_ERR_FORMAT_MISMATCH);
-        return;
-      }
-      opt.Format = format;
-      if (CMDLINE_PeekChar() == ',') {
-        CMDLINE_GetNextChar();
-        int n = CMDLINE_GetNextChar();
-        if (n == 0) {
-          ShowErrorCode(CVT_ERR_NOPALETTE_INVALID);
-          return;
-        }
-        if (n != '0' && n != '1') {
-          ShowErrorCode(CVT_ERR_ILLEGAL_NOPALETTE);
-          return;
-        }
-        if (n == '0' && format > 7) {
-          ShowErrorCode(CVT_ERR_NOPALETTE_MUST_BE_1);
-          return;
-        }
-        opt.NoPalette = n - '0';
-      }
-    } else if (image->NumColors == 0) {
-      opt.Format = image->HasAlpha ? 16 : 8;
-    } else if (image->NumColors <= 2) {
-      opt.Format = 1;
-    } else if (image->NumColors <= 4) {
-      opt.Format = 2;
-    } else if (image->NumColors <= 16) {
-      opt.Format = 4;
-    } else if (image->NumColors <= 256) {
-      opt.Format = 5;
-    } else {
-      ShowErrorCode(CVT_ERR_PALETTE_TOO_LARGE);
-      return;
-    }
-  }
-  std::string path = Pixmold_CompleteFileName(name, CvtDoc_GetFileName(), opt.FileType);
-  Pixmold_Save(path, opt);
-}
-
-void SaveAs() {
-  if (CMDLINE_IsBatch()) {
-    SaveAsBatch();
-    return;
-  }
-  if (!CvtDoc_GetImage()) {
-    ShowErrorCode(CVT_ERR_NO_IMAGE);
-    return;
-  }
-  std::string name = CvtDoc_GetFileName();
-  SAVE_OPTIONS opt;
-  opt.FileType = CvtDoc_GetFileType();
-  if (!s_host || !s_host->AskSaveAs(name, opt.FileType, opt.Format, opt.NoPalette)) return;
-  if (Pixmold_Save(name, opt) == 0) CvtDoc_SetFileType(opt.FileType);
-}
-
-/*---- Parameters of the image commands ----*/
-
-void Scale() {
-  CVT_BITMAP *p = NeedImage();
-  if (!p) return;
-  int w = 0, h = 0;
-  if (CMDLINE_IsBatch()) {
-    if (!CMDLINE_GetDecValue(&w)) return;
-    if (CMDLINE_PeekChar() == '%') {
-      CMDLINE_GetNextChar();
-      int64_t scaled = int64_t(w) * p->xSize / 100;  // 64 bits: no overflow for any input
-      w = scaled > 0x7FFFFFFF ? 0x7FFFFFFF : scaled < -0x7FFFFFFF ? -0x7FFFFFFF : int(scaled);
-    }
-    if (CMDLINE_GetNextChar() != ',') {
-      ShowErrorCode(CVT_ERR_SEPARATOR);
-      return;
-    }
-    if (!CMDLINE_GetDecValue(&h)) return;
-    if (w < 1 || w > 4095 || h < 1 || h > 4095) {
-      ShowErrorCode(CVT_ERR_ILLEGAL_SIZE);
-      return;
-    }
-  } else if (!s_host || !s_host->AskScale(w, h) || w < 1 || h < 1) {
-    return;
-  }
-  Apply([w, h](CVT_BITMAP *copy) {
-    CVT_BITMAP *q = copy ? CvtTransform_Scale(copy, w, h) : nullptr;
-    if (q) CvtBitmap_Delete(copy);
-    return q;
-  });
-}
-
-void ReduceColors(int n) {
-  if (!NeedImage(kNoMappingSource)) return;
-  if (n == 0) {  // from the command line
-    if (!CMDLINE_GetDecValue(&n)) return;
-    if (n < 1 || n > 255) {
-      ShowErrorCode(CVT_ERR_ILLEGAL_NUM_COLORS);
-      return;
-    }
-  }
-  Apply([n](CVT_BITMAP *p) { return CvtBitmap_ReduceColors(p, n); });
-}
-
-void Transparency(bool batch) {
-  CVT_BITMAP *p = CvtDoc_GetImage();
-  if (!p || !p->NumColors) {
-    ShowErrorCode(CVT_ERR_NO_PALETTE_FOR_TRANS);
-    return;
-  }
-  int index = -1;
-  if (batch) {
-    int64_t color;
-    if (!CMDLINE_GetHexValue(&color)) return;
-    if (color < 0 || color >= 0x1000000) {
-      ShowErrorCode(CVT_ERR_COLOR_RANGE);
-      return;
-    }
-    for (int i = 0; i < p->NumColors && index < 0; ++i) {
-      if ((CvtBitmap_GetPalEntry(p, i) & 0xFFFFFFu) == uint32_t(color)) index = i;
-    }
-    if (index < 0) {
-      ShowErrorCode(CVT_ERR_COLOR_NOT_FOUND);
-      return;
-    }
-  } else if (!s_host || !s_host->AskTransparentIndex(index)) {
-    return;
-  }
-  InPlace([index](CVT_BITMAP *q) { CvtTransform_SetTransparentIndex(q, index); });
-}
-
-void CustomPalette() {
-  if (!NeedImage(kNoMappingSource)) return;
-  std::string name;
-  if (CMDLINE_IsBatch()) {
-    if (!CMDLINE_GetString(name, 499)) return;
-  } else if (!s_host || !s_host->AskPaletteFile(name)) {
-    return;
-  }
-  // Probed, not opened: opening a pipe would wait for a writer (the palette reader
-  // refuses what is not a regular file).
-  hostlib::ReadStatus status = hostlib::ProbeInputFile(name);
-  if (status == hostlib::ReadStatus::kNotFound || status == hostlib::ReadStatus::kCannotOpen) {
-    ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
-    return;
-  }
-  if (CvtPalette_Load(name.c_str(), nullptr)) return;
-  Apply([](CVT_BITMAP *p) { return CvtBitmap_MapToCustomPalette(p); });
-}
-
-/*---- File commands: names from the command line or the host's dialog ----*/
-
-// Reads "A" or "A,B" (second != nullptr) from the command text; reports and returns false.
-bool BatchNames(std::string &first, std::string *second) {
-  if (CMDLINE_PeekChar() == ',') {
-    ShowErrorCode(CVT_ERR_STRING_MISSING);
-    return false;
-  }
-  if (!CMDLINE_GetString(first, 259)) return false;
-  if (!second) return true;
-  if (CMDLINE_GetNextChar() != ',') {
-    ShowErrorCode(CVT_ERR_SEPARATOR);
-    return false;
-  }
-  return CMDLINE_GetString(*second, 259);
-}
-
-void FileCommand(int id) {
-  const bool two = id == ID_FILE_CREATEALPHA || id == ID_FILE_SPRITE || id == ID_FILE_CURSOR;
-  if (id == ID_FILE_SAVEPALETTE && !CvtDoc_GetImage()) {
-    ShowErrorCode(CVT_ERR_NO_IMAGE);
-    return;
-  }
-  if (id == ID_FILE_LOADALPHAMASK && !NeedImage()) return;
-  std::string first, second;
-  if (CMDLINE_IsBatch()) {
-    if (!BatchNames(first, two ? &second : nullptr)) return;
-  } else if (!s_host || !s_host->AskFileNames(id, first, second)) {
-    return;
-  }
-  int rc = 1;
-  switch (id) {
-    case ID_FILE_CREATEALPHA:
-      rc = Pixmold_CreateAlpha(first, second);
-      break;
-    case ID_FILE_LOADALPHAMASK:
-      rc = Pixmold_LoadAlphaMask(first);
-      break;
-    case ID_FILE_SPRITE:
-    case ID_FILE_CURSOR:
-      Pixmold_CreateAnimation(first, second,
-                              id == ID_FILE_SPRITE ? PIXMOLD_ANIM_SPRITE : PIXMOLD_ANIM_CURSOR);
-      return;  // the current image is not touched
-    default:
-      Pixmold_SavePalette(first);
-      return;
-  }
-  if (rc == 0) Changed();
+  const CVT_OPTIONS o = Options();
+  Consume([conv, &o](CVT_BITMAP *p) { return CvtBitmap_ConvertWith(p, conv, &o); });
 }
 
 struct ConvertId {
@@ -333,9 +100,17 @@ void Dither(int id) {
   for (const ConvertId &c : kConverts) {
     if (c.id - ID_CONVERT_BW != id - ID_DITHER_FIRST || c.id == ID_CONVERT_RGB) continue;
     const COLOR_CONV *conv = ColorConv_Find(c.format);
-    if (conv) Apply([conv](CVT_BITMAP *p) { return CvtBitmap_Dither(p, conv); });
+    if (conv) Consume([conv](CVT_BITMAP *p) { return CvtBitmap_Dither(p, conv); });
     return;
   }
+}
+
+void BestPalette(bool withTransparency) {
+  const CVT_OPTIONS o = Options();
+  Consume([withTransparency, &o](CVT_BITMAP *p) {
+    return withTransparency ? CvtBitmap_ConvertToBestPaletteTransOn(p, o.BkColor)
+                            : CvtBitmap_ConvertToBestPaletteWith(p, &o);
+  });
 }
 
 void Info() {
@@ -346,14 +121,138 @@ void Info() {
   s_host->MessageBox(text, "Image info");
 }
 
+/*---- Menu commands with values from the host's dialogs ----*/
+
+void SaveAsDialog() {
+  if (!CvtDoc_GetImage()) {
+    ShowErrorCode(CVT_ERR_NO_IMAGE);
+    return;
+  }
+  std::string name = CvtDoc_GetFileName();
+  SAVE_OPTIONS opt;
+  opt.FileType = CvtDoc_GetFileType();
+  if (!s_host || !s_host->AskSaveAs(name, opt.FileType, opt.Format, opt.NoPalette)) return;
+  if (Pixmold_Save(name, opt) == 0) CvtDoc_SetFileType(opt.FileType);
+}
+
+void ScaleDialog() {
+  int w = 0, h = 0;
+  if (!NeedImage() || !s_host || !s_host->AskScale(w, h) || w < 1 || h < 1) return;
+  Pixmold_Scale(w, h);
+}
+
+void TransparencyDialog() {
+  int index = -1;
+  if (!NeedPalette() || !s_host || !s_host->AskTransparentIndex(index)) return;
+  Pixmold_SetTransparentIndex(index);
+}
+
+void CustomPaletteDialog() {
+  std::string name;
+  if (!NeedImage(kNoMappingSource) || !s_host || !s_host->AskPaletteFile(name)) return;
+  Pixmold_MapToCustomPalette(name);
+}
+
+void FileDialog(int id) {
+  std::string first, second;
+  if (!Pixmold_CheckReady(id) || !s_host || !s_host->AskFileNames(id, first, second)) return;
+  Pixmold_FileCommand(id, first, second);
+}
+
+// Commands without values that keep their source: the result is a new record.
+template <typename Fn>
+void Transform(Fn fn) {
+  CVT_BITMAP *p = NeedImage();
+  if (p) Pixmold_ReplaceImage(CvtBitmapPtr(fn(p)));
+}
+
 }  // namespace
 
 void Pixmold_SetHost(PixmoldHost *pHost) { s_host = pHost; }
 
+void Pixmold_ImageChanged() {
+  if (s_host) s_host->ImageChanged();
+}
+
+int Pixmold_ReplaceImage(CvtBitmapPtr result) {
+  if (!result) return 1;
+  CvtDoc_Replace(result.release());
+  Pixmold_ImageChanged();
+  return 0;
+}
+
 bool Pixmold_LoadImage(const char *sFileName) {
   if (!CvtBitmap_Load(sFileName)) return false;
-  Changed();
+  Pixmold_ImageChanged();
   return true;
+}
+
+bool Pixmold_CheckReady(int id) {
+  switch (id) {
+    case ID_FILE_SAVEAS:
+    case ID_FILE_SAVEPALETTE:
+    case ID_FILE_PREVIEW:
+      if (CvtDoc_GetImage()) return true;
+      ShowErrorCode(CVT_ERR_NO_IMAGE);
+      return false;
+    case ID_IMAGE_SCALE:
+    case ID_FILE_LOADALPHAMASK:
+      return NeedImage() != nullptr;
+    case ID_IMAGE_REDUCECOLORS:
+    case ID_CONVERT_CUSTOMPALETTE:
+      return NeedImage(kNoMappingSource) != nullptr;
+    case ID_IMAGE_TRANSPARENCY:
+    case ID_IMAGE_TRANSPARENCY_DIALOG:
+      return NeedPalette() != nullptr;
+    default:
+      return true;
+  }
+}
+
+int Pixmold_Scale(int xSize, int ySize) {
+  CVT_BITMAP *p = NeedImage();
+  if (!p) return 1;
+  if (xSize < 1 || xSize > 4095 || ySize < 1 || ySize > 4095) {
+    ShowErrorCode(CVT_ERR_ILLEGAL_SIZE);
+    return 1;
+  }
+  return Pixmold_ReplaceImage(CvtBitmapPtr(CvtTransform_Scale(p, xSize, ySize)));
+}
+
+int Pixmold_ReduceColors(int numColors) {
+  if (!NeedImage(kNoMappingSource)) return 1;
+  const CVT_OPTIONS o = Options();
+  return Consume(
+      [numColors, &o](CVT_BITMAP *p) { return CvtBitmap_ReduceColorsWith(p, numColors, &o); });
+}
+
+int Pixmold_SetTransparentIndex(int index) {
+  if (!NeedPalette()) return 1;
+  return InPlace([index](CVT_BITMAP *q) { CvtTransform_SetTransparentIndex(q, index); });
+}
+
+int Pixmold_SetTransparentColor(uint32_t color) {
+  CVT_BITMAP *p = NeedPalette();
+  if (!p) return 1;
+  for (int i = 0; i < p->NumColors; ++i) {
+    if ((CvtBitmap_GetPalEntry(p, i) & 0xFFFFFFu) == color) return Pixmold_SetTransparentIndex(i);
+  }
+  ShowErrorCode(CVT_ERR_COLOR_NOT_FOUND);
+  return 1;
+}
+
+int Pixmold_MapToCustomPalette(const std::string &name) {
+  if (!NeedImage(kNoMappingSource)) return 1;
+  // Probed, not opened: opening a pipe would wait for a writer (the palette reader
+  // refuses what is not a regular file).
+  hostlib::ReadStatus status = hostlib::ProbeInputFile(name);
+  if (status == hostlib::ReadStatus::kNotFound || status == hostlib::ReadStatus::kCannotOpen) {
+    ShowErrorCode(CVT_ERR_INVALID_FILE_HANDLE);
+    return 1;
+  }
+  if (CvtPalette_Load(name.c_str(), nullptr)) return 1;
+  const CVT_OPTIONS o = Options();
+  return Consume([&o](CVT_BITMAP *p) { return CvtBitmap_MapToCustomPaletteWith(p, &o); });
 }
 
 void Pixmold_ExecCommand(int id) {
@@ -363,34 +262,23 @@ void Pixmold_ExecCommand(int id) {
       return;
     }
   }
+  if (Pixmold_FileNameCount(id)) {
+    FileDialog(id);
+    return;
+  }
   switch (id) {
     case ID_FILE_SAVEAS:
-      SaveAs();
-      break;
-    case ID_FILE_CREATEALPHA:
-    case ID_FILE_LOADALPHAMASK:
-    case ID_FILE_SPRITE:
-    case ID_FILE_CURSOR:
-    case ID_FILE_SAVEPALETTE:
-      FileCommand(id);
-      break;
-    case ID_FILE_PREVIEW:
-      Preview_Batch();
+      SaveAsDialog();
       break;
     case ID_FILE_EXIT:
-      // A queued exit ends the program once the queue has run, not in its middle.
-      if (!CMDLINE_IsBatch() && s_host) s_host->Quit();
+      if (s_host) s_host->Quit();
       break;
     case ID_CONVERT_BESTPALETTE:
-      if (NeedImage(kNoMappingSource))
-        Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPalette(p); });
-      break;
     case ID_CONVERT_TRANSPALETTE:
-      if (NeedImage(kNoMappingSource))
-        Apply([](CVT_BITMAP *p) { return CvtBitmap_ConvertToBestPaletteTrans(p); });
+      if (NeedImage(kNoMappingSource)) BestPalette(id == ID_CONVERT_TRANSPALETTE);
       break;
     case ID_CONVERT_CUSTOMPALETTE:
-      CustomPalette();
+      CustomPaletteDialog();
       break;
     case ID_IMAGE_FLIPH:
       InPlace(CvtTransform_FlipH);
@@ -402,14 +290,10 @@ void Pixmold_ExecCommand(int id) {
       InPlace(CvtTransform_Rotate180);
       break;
     case ID_IMAGE_ROTATE90CW:
+      Transform(CvtTransform_Rotate90CW);
+      break;
     case ID_IMAGE_ROTATE90CCW:
-      if (!NeedImage()) break;
-      Apply([id](CVT_BITMAP *copy) {
-        CVT_BITMAP *q = id == ID_IMAGE_ROTATE90CW ? CvtTransform_Rotate90CW(copy)
-                                                  : CvtTransform_Rotate90CCW(copy);
-        if (q) CvtBitmap_Delete(copy);
-        return q;
-      });
+      Transform(CvtTransform_Rotate90CCW);
       break;
     case ID_IMAGE_INVERTINDICES:
       InPlace(CvtTransform_InvertIndices);
@@ -417,44 +301,33 @@ void Pixmold_ExecCommand(int id) {
     case ID_IMAGE_INVERTPALETTE:
       InPlace(CvtTransform_InvertColors);
       break;
-    case ID_IMAGE_SHRINK50: {
-      CVT_BITMAP *p = NeedImage();
-      if (!p) break;
-      const int w = (p->xSize + 1) / 2, h = (p->ySize + 1) / 2;
-      Apply([w, h](CVT_BITMAP *copy) {
-        CVT_BITMAP *q = CvtTransform_Scale(copy, w, h);
-        if (q) CvtBitmap_Delete(copy);
-        return q;
+    case ID_IMAGE_SHRINK50:
+      Transform([](const CVT_BITMAP *p) {
+        return CvtTransform_Scale(p, (p->xSize + 1) / 2, (p->ySize + 1) / 2);
       });
-      ShowStatus("Bitmap shrinked to 50%");
+      if (CvtDoc_GetImage()) ShowStatus("Bitmap shrinked to 50%");
       break;
-    }
     case ID_IMAGE_SCALE:
-      Scale();
-      break;
-    case ID_IMAGE_REDUCECOLORS:
-      ReduceColors(0);
+      ScaleDialog();
       break;
     case ID_IMAGE_REDUCE4:
-      ReduceColors(4);
+      Pixmold_ReduceColors(4);
       break;
     case ID_IMAGE_REDUCE16:
-      ReduceColors(16);
+      Pixmold_ReduceColors(16);
       break;
     case ID_IMAGE_REDUCE256:
-      ReduceColors(256);
+      Pixmold_ReduceColors(256);
       break;
     case ID_IMAGE_TRANSPARENCY:
-      Transparency(CMDLINE_IsBatch());
-      break;
     case ID_IMAGE_TRANSPARENCY_DIALOG:
-      Transparency(false);
+      TransparencyDialog();
       break;
     case ID_HELP_CMDLINE:
       if (s_host) s_host->ShowHelp(CMDLINE_GetHelpText());
       break;
     case ID_EDIT_UNDO:
-      if (UndoStack_Pop()) Changed();
+      if (UndoStack_Pop()) Pixmold_ImageChanged();
       break;
     case ID_IMAGE_INFO:
       Info();

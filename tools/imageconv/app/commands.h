@@ -1,8 +1,10 @@
-// The program's commands, reached by menu command id from the window's menu and from the
-// command-line queue alike. In batch mode the handlers read their parameters with the
-// CMDLINE_ readers; otherwise they ask the host's dialogs.
+// The program's commands with typed arguments. The window's menu reaches them by menu
+// command id (Pixmold_ExecCommand asks the host's dialogs for the values); the command line
+// reads the values from its parameters and calls the same functions. Every function
+// reports what goes wrong (ShowError, ShowErrorCode) and returns 0 or 1.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,8 +16,49 @@ class PixmoldHost;
 // Binds the host that shows dialogs and repaints (kept for the program's lifetime).
 void Pixmold_SetHost(PixmoldHost *pHost);
 
-// Runs the command `id` (command_ids.h). Unknown ids are ignored.
+// Runs the menu command `id` (command_ids.h, pixmold_menu.h), asking the host's dialogs
+// for the values of the commands that take some. Unknown ids, and ids that only the command
+// line can give values for (reduce colours to N, preview), are ignored.
 void Pixmold_ExecCommand(int id);
+
+// Whether command `id` can run on the current document: false after reporting what is
+// missing (an image, with the text its engine uses; a palette for the transparency). The
+// command line checks this before it reports a bad parameter, so that the missing image
+// is what the user hears about first.
+bool Pixmold_CheckReady(int id);
+
+// Tells the host that the current image changed (repaint, drop previews).
+void Pixmold_ImageChanged();
+// A modifying command's result becomes the current image (undo push) and the host hears of
+// it. Returns 0, or 1 for a missing result (a failed command), which changes nothing.
+int Pixmold_ReplaceImage(CvtBitmapPtr result);
+
+// "Scale": a resized copy becomes current (undo push). Sizes 1..4095, else code 25.
+int Pixmold_Scale(int xSize, int ySize);
+// "Reduce colors": at most `numColors` colours (undo push).
+int Pixmold_ReduceColors(int numColors);
+// "Transparency": palette entry `index` (-1: none) marks transparency. Code 17 without a
+// palette image.
+int Pixmold_SetTransparentIndex(int index);
+// The same for the first palette entry of colour `color` (0xBBGGRR as the palette holds
+// it); code 19 when no entry has it.
+int Pixmold_SetTransparentColor(uint32_t color);
+// "Custom palette": maps the image onto the palette of the palette file `fileName` (code 16
+// when it cannot be opened, the reader's text when it is no palette file).
+int Pixmold_MapToCustomPalette(const std::string &fileName);
+
+// Whether a C file of `format` can hold the current image: false after reporting code 11
+// when the image has more colours than the palette format holds, or none (code 8 without
+// an image, code 1 for a format that does not exist).
+bool Pixmold_CheckFormatFits(int format);
+// The command line's save: a C file or stream without opt.Format gets the format the image
+// needs (the smallest palette format, 565, or 8888 with alpha); a missing folder, file name
+// or extension of `fileName` comes from the current file (Pixmold_CompleteFileName). Then
+// as Pixmold_Save.
+int Pixmold_SaveAs(const std::string &fileName, SAVE_OPTIONS opt);
+// The format -saveas picks when none is given: 1, 2, 4 or 5 by the palette size, 8 (16 with
+// alpha) for true colour; 0 for a palette of more than 256 entries.
+int Pixmold_DefaultFormat(const CVT_BITMAP *pImage);
 
 // Opens an image file and makes it current. False after the reason was reported.
 bool Pixmold_LoadImage(const char *sFileName);
@@ -66,6 +109,12 @@ int Pixmold_CreateAlpha(const std::string &image1, const std::string &image2);
 int Pixmold_LoadAlphaMask(const std::string &mask);
 
 enum PIXMOLD_ANIM { PIXMOLD_ANIM_SPRITE, PIXMOLD_ANIM_CURSOR };
+
+// The number of file names command `id` takes: two for ID_FILE_CREATEALPHA, ID_FILE_SPRITE
+// and ID_FILE_CURSOR, one for ID_FILE_LOADALPHAMASK and ID_FILE_SAVEPALETTE, else 0.
+int Pixmold_FileNameCount(int id);
+// Runs one of those commands with its names (`second` unused by the one-name commands).
+int Pixmold_FileCommand(int id, const std::string &first, const std::string &second);
 
 // "Create animated sprite/cursor from GIF...": writes the C file `outName` for the GIF
 // `gifName`; the current image is not touched. Returns 0, or 1 after reporting (code 21

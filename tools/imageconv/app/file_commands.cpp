@@ -6,6 +6,7 @@
 
 #include "alpha_ops.h"
 #include "anim_writer.h"
+#include "command_ids.h"
 #include "commands.h"
 #include "document.h"
 #include "hostlib/atomic_file.h"
@@ -56,9 +57,8 @@ int Pixmold_SavePalette(const std::string &fileName) {
     ShowError("A true-colour image has no palette to save; convert it to a palette first.");
     return 1;
   }
-  if (Pixmold_WriteFile(fileName, [p](hostlib::TextOut &out) {
-        return PaletteFile_Write(out, p) == 0;
-      })) {
+  if (Pixmold_WriteFile(fileName,
+                        [p](hostlib::TextOut &out) { return PaletteFile_Write(out, p) == 0; })) {
     return 1;
   }
   ShowStatus("Ready");
@@ -70,11 +70,10 @@ int Pixmold_CreateAlpha(const std::string &image1, const std::string &image2) {
   if (!a) return 1;
   CvtBitmapPtr b = ReadBmp(image2);
   if (!b) return 1;
-  CVT_BITMAP *result = CvtAlpha_Create(a.get(), b.get());
+  CvtBitmapPtr result(CvtAlpha_Create(a.get(), b.get()));
   if (!result) return 1;
-  CvtDoc_Replace(result);
-  CvtDoc_SetZoomFor(result);
-  return 0;
+  CvtDoc_SetZoomFor(result.get());  // a new picture, as when a file is opened
+  return Pixmold_ReplaceImage(std::move(result));
 }
 
 int Pixmold_LoadAlphaMask(const std::string &mask) {
@@ -85,10 +84,38 @@ int Pixmold_LoadAlphaMask(const std::string &mask) {
   }
   CvtBitmapPtr m = ReadBmp(mask);
   if (!m) return 1;
-  CVT_BITMAP *result = CvtAlpha_ApplyMask(p, m.get());
-  if (!result) return 1;
-  CvtDoc_Replace(result);
-  return 0;
+  return Pixmold_ReplaceImage(CvtBitmapPtr(CvtAlpha_ApplyMask(p, m.get())));
+}
+
+int Pixmold_FileNameCount(int id) {
+  switch (id) {
+    case ID_FILE_CREATEALPHA:
+    case ID_FILE_SPRITE:
+    case ID_FILE_CURSOR:
+      return 2;
+    case ID_FILE_LOADALPHAMASK:
+    case ID_FILE_SAVEPALETTE:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int Pixmold_FileCommand(int id, const std::string &first, const std::string &second) {
+  switch (id) {
+    case ID_FILE_CREATEALPHA:
+      return Pixmold_CreateAlpha(first, second);
+    case ID_FILE_LOADALPHAMASK:
+      return Pixmold_LoadAlphaMask(first);
+    case ID_FILE_SPRITE:
+    case ID_FILE_CURSOR:
+      return Pixmold_CreateAnimation(
+          first, second, id == ID_FILE_SPRITE ? PIXMOLD_ANIM_SPRITE : PIXMOLD_ANIM_CURSOR);
+    case ID_FILE_SAVEPALETTE:
+      return Pixmold_SavePalette(first);
+    default:
+      return 1;
+  }
 }
 
 int Pixmold_CreateAnimation(const std::string &gifName, const std::string &outName, int kind) {

@@ -10,8 +10,8 @@
 #include "report.h"
 
 #ifdef PIXMOLD_WITH_QT
-#include "desktop/app_info.h"
-#include "pixmold_window.h"
+  #include "desktop/app_info.h"
+  #include "pixmold_window.h"
 #endif
 
 namespace {
@@ -35,11 +35,14 @@ int main(int argc, char **argv) {
   hostlib::ProgressLine progress(stderr, !host.HasWindow() && hostlib::IsTerminal(stderr));
   s_progress = &progress;
   CvtReport_SetStatusHook(ProgressHook);
-  CMDLINE_Start(argc, argv, host, "Pixshaper", "Pixmold.log");
-  progress.Clear();
-  if (!CMDLINE_ExitRequested() && host.HasWindow()) host.Run();
-  int code = CMDLINE_GetExitCode();
-  CMDLINE_Shutdown();
+  int code;
+  {
+    PixmoldBatch batch(host, "Pixshaper", "Pixmold.log");
+    batch.Start(argc, argv);
+    progress.Clear();
+    if (!batch.ExitRequested() && host.HasWindow()) host.Run();
+    code = batch.ExitCode();
+  }
   CvtDoc_Reset();
   return code;
 }

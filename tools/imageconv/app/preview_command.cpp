@@ -7,22 +7,14 @@
 #include <cstdlib>
 
 #include "c_bitmap_writer.h"
-#include "cmdline.h"
 #include "color_formats.h"
+#include "command_ids.h"
+#include "commands.h"
 #include "document.h"
 #include "hostlib/atomic_file.h"
 #include "report.h"
 
 namespace {
-
-// The format -saveas picks without a FORMAT parameter.
-int DefaultFormat(const CVT_BITMAP *p) {
-  if (p->NumColors == 0) return p->HasAlpha ? 16 : 8;
-  if (p->NumColors <= 2) return 1;
-  if (p->NumColors <= 4) return 2;
-  if (p->NumColors <= 16) return 4;
-  return 5;
-}
 
 // Colour word (0xTTBBGGRR) as drawn: quantised by the format's conversion, its T byte kept
 // only where the format carries alpha (255 = fully transparent).
@@ -61,7 +53,7 @@ int PngWrite(const std::string &path, const std::string &rgb, int xSize, int ySi
 }  // namespace
 
 bool Preview_Render(const CVT_BITMAP *p, int format, std::string *pRgb) {
-  if (!format) format = DefaultFormat(p);
+  if (!format) format = Pixmold_DefaultFormat(p);
   const CBITMAP_FORMAT *f = CBitmap_FindFormat(format);
   if (!f) {
     ShowErrorCode(CVT_ERR_ILLEGAL_FORMAT);
@@ -95,25 +87,12 @@ bool Preview_Render(const CVT_BITMAP *p, int format, std::string *pRgb) {
   return true;
 }
 
-void Preview_Batch() {
-  CVT_BITMAP *image = CvtDoc_GetImage();
-  if (!image) {
-    ShowErrorCode(CVT_ERR_NO_IMAGE);
-    return;
-  }
-  std::string name;
-  if (!CMDLINE_GetString(name, 259)) return;
-  int format = 0;
-  if (CMDLINE_PeekChar() == ',') {
-    CMDLINE_GetNextChar();
-    if (!CMDLINE_GetDecValue(&format)) return;
-    if (format < 1) {
-      ShowErrorCode(CVT_ERR_ILLEGAL_FORMAT);
-      return;
-    }
-  }
+int Pixmold_Preview(const std::string &name, int format) {
+  if (!Pixmold_CheckReady(ID_FILE_PREVIEW)) return 1;
+  const CVT_BITMAP *image = CvtDoc_GetImage();
   std::string rgb;
-  if (!Preview_Render(image, format, &rgb)) return;
-  if (!PngWrite(name, rgb, image->xSize, image->ySize))
-    ShowError(("Could not write the preview " + name).c_str());
+  if (!Preview_Render(image, format, &rgb)) return 1;
+  if (PngWrite(name, rgb, image->xSize, image->ySize)) return 0;
+  ShowError(("Could not write the preview " + name).c_str());
+  return 1;
 }

@@ -12,5 +12,7 @@
 // does not fit the image (ShowErrorCode 1 or 11 in that case).
 bool Preview_Render(const CVT_BITMAP *pImage, int format, std::string *pRgb);
 
-// Batch parameters FNAME[,FORMAT]: renders the current image and writes it as a PNG file.
-void Preview_Batch();
+// Renders the current image for `format` (0: as -saveas picks) and writes it as the PNG
+// file `fileName`. Returns 0, or 1 after reporting (code 8 without an image, the codes of
+// Preview_Render, a text when the file cannot be written).
+int Pixmold_Preview(const std::string &fileName, int format);

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "alpha_ops.h"
+#include "command_ids.h"
 #include "commands.h"
 #include "cvt_convert.h"
+#include "cvt_options.h"
 #include "document.h"
 #include "gif_writer.h"
 #include "hostlib/atomic_file.h"
@@ -99,8 +101,7 @@ namespace {
 // The image a C file or C stream of `format` is written from: the current one, or a
 // true-colour copy when a palette image goes into a true-colour format or the T bytes of
 // a true-colour image are no transparency. nullptr after reporting.
-const CVT_BITMAP *ImageForFormat(const CVT_BITMAP *current, int format,
-                                 CvtBitmapPtr &holder) {
+const CVT_BITMAP *ImageForFormat(const CVT_BITMAP *current, int format, CvtBitmapPtr &holder) {
   const bool paletteFormat = format >= 1 && format <= 7;
   if ((current->NumColors > 0 && !paletteFormat) || CvtAlpha_HasStrayT(current)) {
     holder.reset(CvtAlpha_ToOutputTrueColor(current));
@@ -146,6 +147,7 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
     return 1;
   }
   const bool cFormat = opt.FileType == SAVE_TYPE_C_BITMAP || opt.FileType == SAVE_TYPE_C_STREAM;
+  const CVT_OPTIONS options = *CvtOptions_Get();
   CvtBitmapPtr holder;
   const CVT_BITMAP *image = current;
   if (cFormat) {
@@ -164,7 +166,7 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
       return 1;
     }
   } else if (opt.FileType == SAVE_TYPE_GIF && !current->NumColors) {
-    holder.reset(GifWriter_Prepare(current));
+    holder.reset(GifWriter_PrepareWith(current, &options));
     if (!holder) {
       ShowError("Not enough memory to convert the image.");
       return 1;
@@ -177,7 +179,7 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
   if (Pixmold_WriteFile(fileName, [&](hostlib::TextOut &out) {
         // A palette image is mapped to its best palette while it is coded, not copied.
         if (opt.FileType == SAVE_TYPE_GIF && image == current) {
-          return GifFile_WriteBestPalette(out, image) == 0;
+          return GifFile_WriteBestPaletteWith(out, image, &options) == 0;
         }
         return WriteImage(out, image, o, fileName);
       })) {
@@ -186,4 +188,41 @@ int Pixmold_Save(const std::string &fileName, const SAVE_OPTIONS &opt) {
   CvtDoc_SetFileName(fileName.c_str());
   ShowStatus("Ready");
   return 0;
+}
+
+int Pixmold_DefaultFormat(const CVT_BITMAP *p) {
+  if (p->NumColors == 0) return p->HasAlpha ? 16 : 8;
+  if (p->NumColors <= 2) return 1;
+  if (p->NumColors <= 4) return 2;
+  if (p->NumColors <= 16) return 4;
+  if (p->NumColors <= 256) return 5;
+  return 0;
+}
+
+bool Pixmold_CheckFormatFits(int format) {
+  const CVT_BITMAP *image = CvtDoc_GetImage();
+  const CBITMAP_FORMAT *f = CBitmap_FindFormat(format);
+  if (!image || !f) {
+    ShowErrorCode(image ? CVT_ERR_ILLEGAL_FORMAT : CVT_ERR_NO_IMAGE);
+    return false;
+  }
+  if (f->MaxColors && (image->NumColors == 0 || image->NumColors > f->MaxColors)) {
+    ShowErrorCode(CVT_ERR_FORMAT_MISMATCH);
+    return false;
+  }
+  return true;
+}
+
+int Pixmold_SaveAs(const std::string &fileName, SAVE_OPTIONS opt) {
+  if (!Pixmold_CheckReady(ID_FILE_SAVEAS)) return 1;
+  const CVT_BITMAP *image = CvtDoc_GetImage();
+  const bool cFile = opt.FileType == SAVE_TYPE_C_BITMAP || opt.FileType == SAVE_TYPE_C_STREAM;
+  if (cFile && !opt.Format) {
+    opt.Format = Pixmold_DefaultFormat(image);
+    if (!opt.Format) {
+      ShowErrorCode(CVT_ERR_PALETTE_TOO_LARGE);
+      return 1;
+    }
+  }
+  return Pixmold_Save(Pixmold_CompleteFileName(fileName, CvtDoc_GetFileName(), opt.FileType), opt);
 }

@@ -59,26 +59,24 @@ namespace {
 
 PIXMOLD_VIEW_IMAGE Shrink(const PIXMOLD_VIEW_IMAGE &src, int w, int h) {
   PIXMOLD_VIEW_IMAGE v;
-  CVT_BITMAP *rgb = CvtBitmap_Create(src.xSize, src.ySize, 0);
+  CvtBitmapPtr rgb(CvtBitmap_Create(src.xSize, src.ySize, 0));
   if (!rgb) return v;
   for (int y = 0; y < src.ySize; ++y) {
     for (int x = 0; x < src.xSize; ++x) {
       const uint32_t c = src.Pixels[size_t(y) * size_t(src.xSize) + size_t(x)];
-      CvtBitmap_SetPixel(rgb, x, y, SwapRB(c));
+      CvtBitmap_SetPixel(rgb.get(), x, y, SwapRB(c));
     }
   }
-  CVT_BITMAP *small = CvtTransform_Scale(rgb, w, h);
-  CvtBitmap_Delete(rgb);
+  CvtBitmapPtr small(CvtTransform_Scale(rgb.get(), w, h));
   if (!small) return v;
   v.xSize = w;
   v.ySize = h;
   v.Pixels.resize(size_t(w) * size_t(h));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      v.Pixels[size_t(y) * size_t(w) + size_t(x)] = SwapRB(CvtBitmap_GetColor(small, x, y));
+      v.Pixels[size_t(y) * size_t(w) + size_t(x)] = SwapRB(CvtBitmap_GetColor(small.get(), x, y));
     }
   }
-  CvtBitmap_Delete(small);
   return v;
 }
 

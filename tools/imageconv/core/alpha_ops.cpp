@@ -56,16 +56,13 @@ CVT_BITMAP *CvtAlpha_ToOutputTrueColor(const CVT_BITMAP *pBitmap) {
 
 CVT_BITMAP *CvtAlpha_Create(const CVT_BITMAP *pImage1, const CVT_BITMAP *pImage2) {
   if (!pImage1 || !pImage2 || !SameSize(pImage1, pImage2)) return nullptr;
-  CVT_BITMAP *a = CvtAlpha_ToOutputTrueColor(pImage1);
-  CVT_BITMAP *b = CvtAlpha_ToOutputTrueColor(pImage2);
-  if (!a || !b) {
-    CvtBitmap_Delete(a);
-    CvtBitmap_Delete(b);
-    return nullptr;
-  }
+  CvtBitmapPtr owned(CvtAlpha_ToOutputTrueColor(pImage1));
+  const CvtBitmapPtr b(CvtAlpha_ToOutputTrueColor(pImage2));
+  CVT_BITMAP *a = owned.get();
+  if (!a || !b) return nullptr;
   for (int y = 0; y < a->ySize; ++y) {
     uint8_t *d = CvtBitmap_GetRow(a, y);
-    const uint8_t *s = CvtBitmap_GetRow(b, y);
+    const uint8_t *s = CvtBitmap_GetRow(b.get(), y);
     for (int x = 0; x < a->xSize; ++x) {
       const CVT_COLOR c1 = CvtPixel_Word(d + 4 * x), c2 = CvtPixel_Word(s + 4 * x);
       if (c1 == c2) continue;
@@ -85,9 +82,8 @@ CVT_BITMAP *CvtAlpha_Create(const CVT_BITMAP *pImage1, const CVT_BITMAP *pImage2
       CvtPixel_PutWord(d + 4 * x, r);
     }
   }
-  CvtBitmap_Delete(b);
   a->HasAlpha = 1;
-  return a;
+  return owned.release();
 }
 
 CVT_BITMAP *CvtAlpha_ApplyMask(const CVT_BITMAP *pImage, const CVT_BITMAP *pMask) {

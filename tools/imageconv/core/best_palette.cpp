@@ -209,9 +209,9 @@ int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, Color
 // The nearest entry for every distinct colour, worked out once on every core, then the
 // pixels looked up in that table. Small images map directly.
 CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries, int Consume,
-                    const ColorList &distinct) {
+                    const ColorList &distinct, const CVT_OPTIONS *pOptions) {
   if (distinct.empty() || int64_t(pBitmap->xSize) * pBitmap->ySize < (int64_t(1) << 20))
-    return CvtBitmap_MapToPalette(pBitmap, pPalette, NumEntries, Consume);
+    return CvtBitmap_MapToPaletteWith(pBitmap, pPalette, NumEntries, Consume, pOptions);
   // Only the entries of the image's colours are ever written or read.
   std::unique_ptr<uint8_t[]> table(new uint8_t[size_t(1) << 24]);
   hostlib::AdviseHugePages(table.get(), size_t(1) << 24);
@@ -226,7 +226,8 @@ CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEnt
       if ((i >> 9) % parts == part) table[i] = uint8_t(finder.Find(c));
     }
   });
-  return CvtBitmap_MapToPaletteByTable(pBitmap, pPalette, NumEntries, Consume, table.get());
+  return CvtBitmap_MapToPaletteByTable(pBitmap, pPalette, NumEntries, Consume, table.get(),
+                                       pOptions);
 }
 
 }  // namespace
@@ -239,6 +240,10 @@ int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE
 }
 
 CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap) {
+  return CvtBitmap_ConvertToBestPaletteWith(pBitmap, CvtOptions_Get());
+}
+
+CVT_BITMAP *CvtBitmap_ConvertToBestPaletteWith(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
@@ -246,7 +251,7 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap) {
   ColorList distinct;
   int k = ComputeBest(pBitmap, 256, &s_best, &distinct);
   if (!k) return nullptr;
-  return MapBest(pBitmap, &s_best, k, 1, distinct);
+  return MapBest(pBitmap, &s_best, k, 1, distinct, pOptions);
 }
 
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap) {
@@ -258,11 +263,15 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
-  if (!pBitmap->HasAlpha) return CvtBitmap_ConvertToBestPalette(pBitmap);
+  // Without alpha there is nothing PreserveTrans could keep.
+  if (!pBitmap->HasAlpha) return CvtBitmap_ConvertToBestPaletteWith(pBitmap, nullptr);
   ColorList distinct;
   int k = ComputeBest(pBitmap, 255, &s_best, &distinct);
   if (!k) return nullptr;
-  CVT_BITMAP *p = MapBest(pBitmap, &s_best, k + 1, 0, distinct);
+  // Transparent pixels get index 0 below whatever they map to: they skip the search.
+  CVT_OPTIONS skipTransparent;
+  skipTransparent.PreserveTrans = 1;
+  CVT_BITMAP *p = MapBest(pBitmap, &s_best, k + 1, 0, distinct, &skipTransparent);
   if (!p) return nullptr;
   for (int i = k; i > 0; --i) CvtBitmap_SetPalEntry(p, i, CvtBitmap_GetPalEntry(p, i - 1));
   CvtBitmap_SetPalEntry(p, 0, BkColor & 0xFFFFFF);
@@ -281,6 +290,11 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR
 }
 
 CVT_BITMAP *CvtBitmap_ReduceColors(CVT_BITMAP *pBitmap, int NumColors) {
+  return CvtBitmap_ReduceColorsWith(pBitmap, NumColors, CvtOptions_Get());
+}
+
+CVT_BITMAP *CvtBitmap_ReduceColorsWith(CVT_BITMAP *pBitmap, int NumColors,
+                                       const CVT_OPTIONS *pOptions) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
@@ -295,5 +309,5 @@ CVT_BITMAP *CvtBitmap_ReduceColors(CVT_BITMAP *pBitmap, int NumColors) {
   for (size_t i = 0; i < colors.size(); ++i) s_best.aColor[i] = colors[i];
   // The result has exactly NumColors entries even when merges left fewer leaves; the
   // entries beyond them take no part in the matching and stay 0.
-  return CvtBitmap_MapToPalette(pBitmap, &s_best, NumColors, 1);
+  return CvtBitmap_MapToPaletteWith(pBitmap, &s_best, NumColors, 1, pOptions);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cvt_bitmap.h"
+#include "cvt_options.h"
 
 // The palette the last best-palette or reduce-colours run produced.
 CVT_PALETTE *CvtPalette_GetBest(void);
@@ -13,17 +14,25 @@ CVT_PALETTE *CvtPalette_GetBest(void);
 // Only the returned entries are defined; pPalette->NumEntries is set to their number.
 int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette);
 
-// "Best palette": at most 256 colours, sorted by frequency, pixels mapped to the nearest.
+// "Best palette": at most 256 colours, sorted by frequency, pixels mapped to the nearest
+// (PreserveTrans of pOptions as in CvtBitmap_MapToPaletteWith; nullptr: the defaults).
+CVT_BITMAP *CvtBitmap_ConvertToBestPaletteWith(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions);
+// The same with the program-wide options (CvtOptions_Get).
 CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap);
 
 // "Best palette + transparency": for an image with alpha, at most 255 colours in entries
 // 1..k, entry 0 the BkColor option and every fully transparent pixel (T = 255) index 0, with
-// HasTrans set. An image without alpha gets the plain best palette.
+// HasTrans set. An image without alpha gets the plain best palette. The program-wide
+// BkColor (CvtOptions_Get).
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap);
-// The same with entry 0 of colour `BkColor` (its alpha byte ignored) instead of the
-// option's background colour.
+// The same with entry 0 of colour `BkColor` (its alpha byte ignored). PreserveTrans makes
+// no difference here: transparent pixels get index 0 either way.
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR BkColor);
 
 // "Reduce Colors": at most NumColors (1..256) colours from the octree, unsorted, in a
-// palette of exactly NumColors entries (unfilled entries are 0 and never used).
+// palette of exactly NumColors entries (unfilled entries are 0 and never used). PreserveTrans
+// of pOptions as in CvtBitmap_MapToPaletteWith (nullptr: the defaults).
+CVT_BITMAP *CvtBitmap_ReduceColorsWith(CVT_BITMAP *pBitmap, int NumColors,
+                                       const CVT_OPTIONS *pOptions);
+// The same with the program-wide options (CvtOptions_Get).
 CVT_BITMAP *CvtBitmap_ReduceColors(CVT_BITMAP *pBitmap, int NumColors);

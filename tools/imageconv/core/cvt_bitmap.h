@@ -49,6 +49,15 @@ struct CvtBitmapDeleter {
   void operator()(CVT_BITMAP *p) const { CvtBitmap_Delete(p); }
 };
 using CvtBitmapPtr = std::unique_ptr<CVT_BITMAP, CvtBitmapDeleter>;
+// Hands `source` to `fn`, a conversion that consumes its source when it succeeds (frees it,
+// or returns it as the result) and leaves it alone when it fails (nullptr). The source is
+// gone either way, with no double free: a caller that still needs it passes a copy.
+template <typename Fn>
+CvtBitmapPtr CvtBitmap_Consume(CvtBitmapPtr source, Fn fn) {
+  CvtBitmapPtr result(fn(source.get()));
+  if (result) (void)source.release();
+  return result;
+}
 // Same size, palette, pixels, HasAlpha and HasTrans; NumUsedColors starts at 0. nullptr when
 // pBitmap is nullptr or memory runs out.
 CVT_BITMAP *CvtBitmap_Copy(const CVT_BITMAP *pBitmap);

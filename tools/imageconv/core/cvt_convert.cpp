@@ -12,7 +12,13 @@
 
 namespace {
 
-CVT_OPTIONS s_options = {0, 0xFFFFFF};
+CVT_OPTIONS s_options;
+const CVT_OPTIONS kDefaults;
+
+// Whether the options keep fully transparent pixels transparent (nullptr: the defaults).
+bool PreserveTrans(const CVT_OPTIONS *pOptions) {
+  return (pOptions ? pOptions : &kDefaults)->PreserveTrans != 0;
+}
 
 void RowStatus(const char *fmt, int y, int ySize) {
   char ac[80];
@@ -55,6 +61,11 @@ CVT_BITMAP *CvtBitmap_ToTrueColor(CVT_BITMAP *pBitmap) {
 }
 
 CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
+  return CvtBitmap_ConvertWith(pBitmap, pConv, &s_options);
+}
+
+CVT_BITMAP *CvtBitmap_ConvertWith(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv,
+                                  const CVT_OPTIONS *pOptions) {
   if (!pBitmap) {
     ShowError("Internal error : No source bitmap. (hBitmap == 0)");
     return nullptr;
@@ -85,7 +96,7 @@ CVT_BITMAP *CvtBitmap_Convert(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
   } else {
     // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
     // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
-    const bool preserve = s_options.PreserveTrans && pBitmap->HasAlpha;
+    const bool preserve = PreserveTrans(pOptions) && pBitmap->HasAlpha;
     bool anyTrans = false;
     for (int y = 0; y < ySize; ++y) {
       RowStatus("Converting image, line %d/%d", y, ySize);
@@ -130,11 +141,12 @@ namespace {
 // bands give the bytes of one pass); progress comes from the first band, on the calling
 // thread. MakeIndex() makes one finder per band.
 template <class MakeIndex>
-void MapTrueColorRows(const CVT_BITMAP *pBitmap, CVT_BITMAP *p, MakeIndex makeIndex) {
+void MapTrueColorRows(const CVT_BITMAP *pBitmap, CVT_BITMAP *p, const CVT_OPTIONS *pOptions,
+                      MakeIndex makeIndex) {
   const int xSize = p->xSize, ySize = p->ySize;
   // T bytes of an image without alpha carry nothing (a 32-bit BMP without alpha reads as
   // T = 255 throughout): only an image with alpha has transparent pixels to preserve.
-  const bool preserve = s_options.PreserveTrans && pBitmap->HasAlpha;
+  const bool preserve = PreserveTrans(pOptions) && pBitmap->HasAlpha;
   const bool big = int64_t(xSize) * ySize >= (int64_t(1) << 20);
   const unsigned parts = big ? hostlib::MaxThreads() : 1;
   std::vector<uint8_t> anyTrans(parts, 0);
@@ -206,8 +218,13 @@ CVT_BITMAP *MapOnto(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEnt
 
 CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
                                    int Consume) {
+  return CvtBitmap_MapToPaletteWith(pBitmap, pPalette, NumEntries, Consume, &s_options);
+}
+
+CVT_BITMAP *CvtBitmap_MapToPaletteWith(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
+                                       int NumEntries, int Consume, const CVT_OPTIONS *pOptions) {
   return MapOnto(pBitmap, pPalette, NumEntries, Consume, [&](const CVT_BITMAP *s, CVT_BITMAP *d) {
-    MapTrueColorRows(s, d, [&](bool big) {
+    MapTrueColorRows(s, d, pOptions, [&](bool big) {
       return [finder = std::make_shared<CvtNearestFinder>(pPalette, big)](CVT_COLOR c) {
         return finder->Find(c);
       };
@@ -216,9 +233,10 @@ CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPale
 }
 
 CVT_BITMAP *CvtBitmap_MapToPaletteByTable(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
-                                          int NumEntries, int Consume, const uint8_t *pTable) {
+                                          int NumEntries, int Consume, const uint8_t *pTable,
+                                          const CVT_OPTIONS *pOptions) {
   return MapOnto(pBitmap, pPalette, NumEntries, Consume, [&](const CVT_BITMAP *s, CVT_BITMAP *d) {
-    MapTrueColorRows(s, d, [&](bool) {
+    MapTrueColorRows(s, d, pOptions, [&](bool) {
       return [pTable](CVT_COLOR c) { return pTable[CvtColorTable_Index(c)]; };
     });
   });

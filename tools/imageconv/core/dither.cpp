@@ -26,12 +26,10 @@ CVT_BITMAP *CvtBitmap_Dither(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
   }
   if (!pConv) return nullptr;
   // Works on a copy so that a failure leaves the source alone.
-  CVT_BITMAP *pCopy = CvtBitmap_Copy(pBitmap);
-  CVT_BITMAP *p = pCopy ? CvtBitmap_ToTrueColor(pCopy) : nullptr;
-  if (!p) {
-    CvtBitmap_Delete(pCopy);
-    return nullptr;
-  }
+  CvtBitmapPtr work =
+      CvtBitmap_Consume(CvtBitmapPtr(CvtBitmap_Copy(pBitmap)), CvtBitmap_ToTrueColor);
+  CVT_BITMAP *p = work.get();
+  if (!p) return nullptr;
   const int xSize = p->xSize, ySize = p->ySize;
   // The quantised colour of the last colour seen; runs of one colour are common.
   CVT_COLOR last = ~0u, lastQ = 0;
@@ -61,11 +59,10 @@ CVT_BITMAP *CvtBitmap_Dither(CVT_BITMAP *pBitmap, const COLOR_CONV *pConv) {
       }
     }
   }
-  CVT_BITMAP *pResult = CvtBitmap_Convert(p, pConv);
-  if (!pResult) {
-    CvtBitmap_Delete(p);
-    return nullptr;
-  }
+  // The true-colour copy has no alpha: no option changes the conversion.
+  CvtBitmapPtr result = CvtBitmap_Consume(
+      std::move(work), [pConv](CVT_BITMAP *t) { return CvtBitmap_ConvertWith(t, pConv, nullptr); });
+  if (!result) return nullptr;
   CvtBitmap_Delete(pBitmap);
-  return pResult;
+  return result.release();
 }

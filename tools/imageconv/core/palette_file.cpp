@@ -81,10 +81,14 @@ int CvtPalette_Load(const char *sFileName, CVT_PALETTE *pPalette) {
 }
 
 CVT_BITMAP *CvtBitmap_MapToCustomPalette(CVT_BITMAP *pBitmap) {
+  return CvtBitmap_MapToCustomPaletteWith(pBitmap, CvtOptions_Get());
+}
+
+CVT_BITMAP *CvtBitmap_MapToCustomPaletteWith(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
   if (s_custom.NumEntries < 1) return nullptr;
-  return CvtBitmap_MapToPalette(pBitmap, &s_custom, s_custom.NumEntries, 1);
+  return CvtBitmap_MapToPaletteWith(pBitmap, &s_custom, s_custom.NumEntries, 1, pOptions);
 }

@@ -99,10 +99,11 @@ int FuzzPixmoldCmdlineOne(const uint8_t *pData, size_t NumBytes) {
   SilentHost host;
   Pixmold_LoadSettings();
   Pixmold_SetHost(&host);
-  CMDLINE_Start(int(args.size()), argv.data(), host, "Pixshaper", "Pixmold.log");
-  volatile int code = CMDLINE_GetExitCode();
-  (void)code;
-  CMDLINE_Shutdown();
+  {
+    PixmoldBatch batch(host, "Pixshaper", "Pixmold.log");
+    volatile int code = batch.Start(int(args.size()), argv.data());
+    (void)code;
+  }
   CvtDoc_Reset();
   Pixmold_SetHost(nullptr);
   Clean(s_dir, false);

@@ -66,12 +66,10 @@ CVT_BITMAP *CvtTransform_Rotate90CCW(const CVT_BITMAP *p) {
 }
 
 CVT_BITMAP *CvtTransform_Rotate90CW(const CVT_BITMAP *p) {
-  CVT_BITMAP *copy = CvtBitmap_Copy(p);
+  CvtBitmapPtr copy(CvtBitmap_Copy(p));
   if (!copy) return nullptr;
-  CvtTransform_Rotate180(copy);
-  CVT_BITMAP *q = CvtTransform_Rotate90CCW(copy);
-  CvtBitmap_Delete(copy);
-  return q;
+  CvtTransform_Rotate180(copy.get());
+  return CvtTransform_Rotate90CCW(copy.get());
 }
 
 void CvtTransform_InvertColors(CVT_BITMAP *p) {

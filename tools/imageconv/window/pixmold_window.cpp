@@ -615,11 +615,14 @@ int Pixmold_RunWindow(int argc, char **argv) {
   Pixmold_SetHost(&window);
   // The zoom is set before the command line runs, so that a load there keeps its zoom.
   window.View()->SetZoom(PIXMOLD_ZOOM_START);
-  CMDLINE_Start(argc, argv, window, "Pixshaper", "Pixmold.log");
-  if (!CMDLINE_ExitRequested()) window.Run();
-  const int code = CMDLINE_GetExitCode();
+  int code;
+  {
+    PixmoldBatch batch(window, "Pixshaper", "Pixmold.log");
+    batch.Start(argc, argv);
+    if (!batch.ExitRequested()) window.Run();
+    code = batch.ExitCode();
+  }
   Pixmold_SetHost(nullptr);
-  CMDLINE_Shutdown();
   CvtDoc_Reset();
   return code;
 }

@@ -195,7 +195,8 @@ struct GifColors {
 // The best palette of a palette image without going through its pixels' colours: with at
 // most 256 distinct colours the octree merges nothing, so the result is every distinct
 // colour, most frequent first (ties in tree order), and each pixel keeps its own colour.
-void BestColorsOfPaletteImage(const CVT_BITMAP *p, GifColors &g) {
+// A transparent entry 0 gets the colour `bkColor`.
+void BestColorsOfPaletteImage(const CVT_BITMAP *p, GifColors &g, CVT_COLOR bkColor) {
   // Four histograms, summed afterwards: runs of one index would otherwise wait on the
   // previous increment of the same counter.
   std::vector<uint64_t> count(256, 0);
@@ -256,12 +257,12 @@ void BestColorsOfPaletteImage(const CVT_BITMAP *p, GifColors &g) {
     }
   }
   for (size_t j = 0; j < entries.size(); ++j) g.Pal[first + int(j)] = entries[j].color;
-  if (trans) g.Pal[0] = CvtOptions_Get()->BkColor & 0xFFFFFF;
+  if (trans) g.Pal[0] = bkColor & 0xFFFFFF;
 }
 
-CVT_BITMAP *PreparePaletteImage(const CVT_BITMAP *p) {
+CVT_BITMAP *PreparePaletteImage(const CVT_BITMAP *p, CVT_COLOR bkColor) {
   GifColors g;
-  BestColorsOfPaletteImage(p, g);
+  BestColorsOfPaletteImage(p, g, bkColor);
   CVT_BITMAP *q = CvtBitmap_Create(p->xSize, p->ySize, g.NumColors);
   if (!q) return nullptr;
   for (int i = 0; i < g.NumColors; ++i) CvtBitmap_SetPalEntry(q, i, g.Pal[i]);
@@ -320,8 +321,14 @@ bool Writable(const CVT_BITMAP *p) {
 }  // namespace
 
 CVT_BITMAP *GifWriter_Prepare(const CVT_BITMAP *pBitmap) {
-  if (pBitmap && pBitmap->NumColors) return PreparePaletteImage(pBitmap);
-  CVT_BITMAP *tc = CvtAlpha_ToOutputTrueColor(pBitmap);
+  return GifWriter_PrepareWith(pBitmap, CvtOptions_Get());
+}
+
+CVT_BITMAP *GifWriter_PrepareWith(const CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions) {
+  const CVT_OPTIONS o = pOptions ? *pOptions : CVT_OPTIONS();
+  if (pBitmap && pBitmap->NumColors) return PreparePaletteImage(pBitmap, o.BkColor);
+  CvtBitmapPtr owned(CvtAlpha_ToOutputTrueColor(pBitmap));
+  CVT_BITMAP *tc = owned.get();
   if (!tc) return nullptr;
   if (tc->HasAlpha) {
     // Transparent pixels must not take a palette slot: they borrow the colour of an
@@ -349,10 +356,13 @@ CVT_BITMAP *GifWriter_Prepare(const CVT_BITMAP *pBitmap) {
     }
     tc->HasAlpha = anyTransparent ? 1 : 0;
   }
-  CVT_BITMAP *result =
-      tc->HasAlpha ? CvtBitmap_ConvertToBestPaletteTrans(tc) : CvtBitmap_ConvertToBestPalette(tc);
-  if (!result) CvtBitmap_Delete(tc);
-  return result;
+  return CvtBitmap_Consume(std::move(owned),
+                           [&o](CVT_BITMAP *p) {
+                             return p->HasAlpha
+                                        ? CvtBitmap_ConvertToBestPaletteTransOn(p, o.BkColor)
+                                        : CvtBitmap_ConvertToBestPaletteWith(p, &o);
+                           })
+      .release();
 }
 
 int GifFile_Write(hostlib::TextOut &out, const CVT_BITMAP *p) {
@@ -366,9 +376,14 @@ int GifFile_Write(hostlib::TextOut &out, const CVT_BITMAP *p) {
 }
 
 int GifFile_WriteBestPalette(hostlib::TextOut &out, const CVT_BITMAP *p) {
+  return GifFile_WriteBestPaletteWith(out, p, CvtOptions_Get());
+}
+
+int GifFile_WriteBestPaletteWith(hostlib::TextOut &out, const CVT_BITMAP *p,
+                                 const CVT_OPTIONS *pOptions) {
   if (!Writable(p)) return 1;
   auto g = std::make_unique<GifColors>();
-  BestColorsOfPaletteImage(p, *g);
+  BestColorsOfPaletteImage(p, *g, pOptions ? pOptions->BkColor : CVT_OPTIONS().BkColor);
   WriteGif(out, p, *g, g->Map);
   return 0;
 }

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "cvt_bitmap.h"
+#include "cvt_options.h"
 #include "hostlib/text_out.h"
 
 // The palette image a GIF file holds, made from a copy (pBitmap is not changed): the best
 // palette of the picture. Transparent pixels (index 0 of a HasTrans image, T = 255 of a
 // true-colour image with HasAlpha) all get index 0 and HasTrans is set; only the other
-// pixels are quantised, into entries 1..255. nullptr when memory runs out.
+// pixels are quantised, into entries 1..255; entry 0 takes the BkColor of pOptions (nullptr:
+// the defaults). nullptr when memory runs out.
+CVT_BITMAP *GifWriter_PrepareWith(const CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions);
+// The same with the program-wide options (CvtOptions_Get).
 CVT_BITMAP *GifWriter_Prepare(const CVT_BITMAP *pBitmap);
 
 // Writes a palette image (1..256 entries) as "GIF89a": the colour table padded with white
@@ -19,9 +23,12 @@ CVT_BITMAP *GifWriter_Prepare(const CVT_BITMAP *pBitmap);
 // written) for a true-colour image or one wider or higher than 65535.
 int GifFile_Write(hostlib::TextOut &out, const CVT_BITMAP *pPalImage);
 
-// GifFile_Write(out, GifWriter_Prepare(pPalImage)) for a palette image, byte for byte,
-// without the prepared copy: the pixels are mapped to the best palette as they are coded.
+// GifFile_Write(out, GifWriter_PrepareWith(pPalImage, pOptions)) for a palette image, byte for
+// byte, without the prepared copy: the pixels are mapped to the best palette as they are coded.
 // Returns 1 (nothing written) for a true-colour image or one wider or higher than 65535.
+int GifFile_WriteBestPaletteWith(hostlib::TextOut &out, const CVT_BITMAP *pPalImage,
+                                 const CVT_OPTIONS *pOptions);
+// The same with the program-wide options (CvtOptions_Get).
 int GifFile_WriteBestPalette(hostlib::TextOut &out, const CVT_BITMAP *pPalImage);
 
 // The LZW code stream of `pixels` (values below 1 << MinCodeSize) for a GIF image with

@@ -70,7 +70,8 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
   }
   if (pFrame->TransIndex >= numColors) pFrame->TransIndex = -1;  // points at nothing
 
-  CVT_BITMAP *p = CvtBitmap_Create(pScreen->xSize, pScreen->ySize, numColors);
+  CvtBitmapPtr owned(CvtBitmap_Create(pScreen->xSize, pScreen->ySize, numColors));
+  CVT_BITMAP *p = owned.get();
   if (!p) return 1;
   for (int i = 0; i < numColors; i++) {
     const uint8_t *c = pFrame->pColors ? pFrame->pColors + 3 * i : nullptr;
@@ -88,7 +89,6 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
   // the work bounded however the codes expand.
   long w = pFrame->xSize, h = pFrame->ySize;
   if (Pos >= NumBytes || w == 0 || h == 0 || w > kMaxScreenSide || h > kMaxScreenSide) {
-    CvtBitmap_Delete(p);
     ShowReadError();
     return 1;
   }
@@ -98,7 +98,6 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
   bool bad = n < 0;
   for (long i = 0; !bad && i < n; i++) bad = indices[size_t(i)] >= numColors;
   if (bad) {
-    CvtBitmap_Delete(p);
     ShowReadError();
     return 1;
   }
@@ -121,20 +120,16 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
   // An opened file, and a later frame with colours of its own, get the smallest palette;
   // a transparent pixel keeps an entry apart from every opaque colour.
   bool trans = pFrame->TransIndex >= 0;
-  CVT_BITMAP *q = p;
   if (OpeningFile || pFrame->NumLocalColors) {
-    if (trans) {
-      p->HasAlpha = 1;
+    owned = CvtBitmap_Consume(std::move(owned), [trans](CVT_BITMAP *src) {
+      if (!trans) return CvtBitmap_ConvertToBestPaletteWith(src, nullptr);
+      src->HasAlpha = 1;
       // Entry 0 is plain white, whatever the background option says.
-      q = CvtBitmap_ConvertToBestPaletteTransOn(p, kWhite);
-    } else {
-      q = CvtBitmap_ConvertToBestPalette(p);
-    }
+      return CvtBitmap_ConvertToBestPaletteTransOn(src, kWhite);
+    });
   }
-  if (!q) {
-    CvtBitmap_Delete(p);
-    return 1;
-  }
+  CVT_BITMAP *q = owned.get();
+  if (!q) return 1;
   if (trans) {
     for (int i = 0; i < q->NumColors; i++) {
       if (CvtBitmap_GetPalEntry(q, i) == kTransparentWhite) {
@@ -143,7 +138,7 @@ int DecodeImage(const uint8_t *pData, size_t NumBytes, size_t Pos, const GIF_SCR
       }
     }
   }
-  pFrame->pBitmap = q;
+  pFrame->pBitmap = owned.release();
   return 0;
 }
 

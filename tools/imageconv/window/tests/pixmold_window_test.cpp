@@ -21,7 +21,6 @@
 
 #include "../../../desktop/tests/modal.h"
 #include "c_bitmap_writer.h"
-#include "cmdline.h"
 #include "command_ids.h"
 #include "commands.h"
 #include "cvt_bitmap.h"
@@ -116,7 +115,6 @@ class PixmoldWindowTest : public ::testing::Test {
   void TearDown() override {
     Pixmold_SetHost(nullptr);
     delete window_;
-    CMDLINE_Shutdown();
     CvtDoc_Reset();
     qunsetenv(PIXMOLD_SettingsEnv);
   }

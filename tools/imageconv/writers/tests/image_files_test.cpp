@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "c_bitmap_writer.h"
+#include "cvt_options.h"
 #include "gif_writer.h"
 #include "image_files.h"
 #include "palette_file.h"
@@ -460,6 +461,33 @@ TEST(GifFile, DirectWriteOfPaletteImagesMatchesThePreparedCopy) {
   hostlib::TextOut out;
   EXPECT_EQ(GifFile_WriteBestPalette(out, tc.get()), 1);
   EXPECT_TRUE(out.String().empty());
+}
+
+TEST(GifFile, TransparentEntryTakesTheBackgroundItIsGiven) {
+  const CVT_OPTIONS saved = *CvtOptions_Get();
+  CvtOptions_Get()->BkColor = 0x123456;  // the program-wide one must not be used
+  CVT_OPTIONS given;
+  given.BkColor = 0xFFABCDEF;  // its T byte is dropped
+  BitmapPtr pal = PaletteImage(5, 4, 7, 3);
+  pal->HasTrans = 1;
+  BitmapPtr tc(CvtBitmap_Create(5, 4, 0));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) CvtBitmap_SetPixel(tc.get(), x, y, CvtBitmap_GetColor(pal.get(), x, y));
+  CvtBitmap_SetPixel(tc.get(), 1, 1, 0xFF000000u);
+  tc->HasAlpha = 1;
+  for (const CVT_BITMAP *src : {pal.get(), tc.get()}) {
+    BitmapPtr prepared(GifWriter_PrepareWith(src, &given));
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_TRUE(prepared->HasTrans);
+    EXPECT_EQ(CvtBitmap_GetPalEntry(prepared.get(), 0) & 0xFFFFFF, 0xABCDEFu);
+  }
+  hostlib::TextOut direct, viaCopy;
+  ASSERT_EQ(GifFile_WriteBestPaletteWith(direct, pal.get(), &given), 0);
+  BitmapPtr prepared(GifWriter_PrepareWith(pal.get(), &given));
+  ASSERT_EQ(GifFile_Write(viaCopy, prepared.get()), 0);
+  EXPECT_TRUE(direct.String() == viaCopy.String());
+  EXPECT_NE(direct.String().find(Bytes("\xEF\xCD\xAB", 3)), std::string::npos);  // entry 0: R, G, B
+  *CvtOptions_Get() = saved;
 }
 
 // The reader's own LZW decoder, a separate module from the encoder.
