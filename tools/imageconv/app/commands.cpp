@@ -51,6 +51,13 @@ int Consume(Fn fn) {
       CvtBitmap_Consume(CvtBitmapPtr(CvtBitmap_Copy(CvtDoc_GetImage())), fn));
 }
 
+// Commands without values that keep their source: the result is a new record.
+template <typename Fn>
+void Transform(Fn fn) {
+  CVT_BITMAP *p = NeedImage();
+  if (p) Pixmold_ReplaceImage(CvtBitmapPtr(fn(p)));
+}
+
 // In-place commands: the undo copy first, then the change on the current record.
 template <typename Fn>
 int InPlace(Fn fn) {
@@ -105,11 +112,12 @@ void Dither(int id) {
   }
 }
 
+// Keeps its source, which goes to the undo history as it is: no copy of a large image.
 void BestPalette(bool withTransparency) {
   const CVT_OPTIONS o = Options();
-  Consume([withTransparency, &o](CVT_BITMAP *p) {
-    return withTransparency ? CvtBitmap_ConvertToBestPaletteTransOn(p, o.BkColor)
-                            : CvtBitmap_ConvertToBestPaletteWith(p, &o);
+  Transform([withTransparency, &o](CVT_BITMAP *p) {
+    return withTransparency ? CvtBitmap_BestPaletteTransOf(p, o.BkColor)
+                            : CvtBitmap_BestPaletteOf(p, &o);
   });
 }
 
@@ -157,13 +165,6 @@ void FileDialog(int id) {
   std::string first, second;
   if (!Pixmold_CheckReady(id) || !s_host || !s_host->AskFileNames(id, first, second)) return;
   Pixmold_FileCommand(id, first, second);
-}
-
-// Commands without values that keep their source: the result is a new record.
-template <typename Fn>
-void Transform(Fn fn) {
-  CVT_BITMAP *p = NeedImage();
-  if (p) Pixmold_ReplaceImage(CvtBitmapPtr(fn(p)));
 }
 
 }  // namespace

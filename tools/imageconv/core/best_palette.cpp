@@ -243,7 +243,10 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap) {
   return CvtBitmap_ConvertToBestPaletteWith(pBitmap, CvtOptions_Get());
 }
 
-CVT_BITMAP *CvtBitmap_ConvertToBestPaletteWith(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions) {
+namespace {
+
+// Best palette without and with a transparent entry; Consume: the source is freed on success.
+CVT_BITMAP *BestPalette(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions, int Consume) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
@@ -251,20 +254,16 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteWith(CVT_BITMAP *pBitmap, const CVT_OP
   ColorList distinct;
   int k = ComputeBest(pBitmap, 256, &s_best, &distinct);
   if (!k) return nullptr;
-  return MapBest(pBitmap, &s_best, k, 1, distinct, pOptions);
+  return MapBest(pBitmap, &s_best, k, Consume, distinct, pOptions);
 }
 
-CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap) {
-  return CvtBitmap_ConvertToBestPaletteTransOn(pBitmap, CvtOptions_Get()->BkColor);
-}
-
-CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR BkColor) {
+CVT_BITMAP *BestPaletteTrans(CVT_BITMAP *pBitmap, CVT_COLOR BkColor, int Consume) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
   // Without alpha there is nothing PreserveTrans could keep.
-  if (!pBitmap->HasAlpha) return CvtBitmap_ConvertToBestPaletteWith(pBitmap, nullptr);
+  if (!pBitmap->HasAlpha) return BestPalette(pBitmap, nullptr, Consume);
   ColorList distinct;
   int k = ComputeBest(pBitmap, 255, &s_best, &distinct);
   if (!k) return nullptr;
@@ -285,8 +284,30 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR
     }
   }
   p->HasTrans = 1;
-  CvtBitmap_Delete(pBitmap);
+  if (Consume) CvtBitmap_Delete(pBitmap);
   return p;
+}
+
+}  // namespace
+
+CVT_BITMAP *CvtBitmap_ConvertToBestPaletteWith(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions) {
+  return BestPalette(pBitmap, pOptions, 1);
+}
+
+CVT_BITMAP *CvtBitmap_BestPaletteOf(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions) {
+  return BestPalette(pBitmap, pOptions, 0);
+}
+
+CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR BkColor) {
+  return BestPaletteTrans(pBitmap, BkColor, 1);
+}
+
+CVT_BITMAP *CvtBitmap_BestPaletteTransOf(CVT_BITMAP *pBitmap, CVT_COLOR BkColor) {
+  return BestPaletteTrans(pBitmap, BkColor, 0);
+}
+
+CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap) {
+  return CvtBitmap_ConvertToBestPaletteTransOn(pBitmap, CvtOptions_Get()->BkColor);
 }
 
 CVT_BITMAP *CvtBitmap_ReduceColors(CVT_BITMAP *pBitmap, int NumColors) {

@@ -28,6 +28,11 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap);
 // The same with entry 0 of colour `BkColor` (its alpha byte ignored). PreserveTrans makes
 // no difference here: transparent pixels get index 0 either way.
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR BkColor);
+// The two conversions above keeping their source (only its cached colour count changes):
+// for callers that keep the image anyway, such as the undo history, so that a large image
+// is not copied first.
+CVT_BITMAP *CvtBitmap_BestPaletteOf(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions);
+CVT_BITMAP *CvtBitmap_BestPaletteTransOf(CVT_BITMAP *pBitmap, CVT_COLOR BkColor);
 
 // "Reduce Colors": at most NumColors (1..256) colours from the octree, unsorted, in a
 // palette of exactly NumColors entries (unfilled entries are 0 and never used). PreserveTrans

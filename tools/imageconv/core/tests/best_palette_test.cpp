@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "best_palette.h"
@@ -275,6 +276,43 @@ TEST(BestPalette, FewerLeavesThanAskedTakeNoUndefinedEntries) {
   EXPECT_EQ(CvtBitmap_GetPalEntry(q, 1), 0u);
   for (int x = 0; x < 3; ++x) EXPECT_EQ(CvtBitmap_GetPixel(q, x, 0), 0u);
   CvtBitmap_Delete(q);
+}
+
+// The variants that keep their source give the consuming ones' image and leave the source
+// pixels as they were, small and large (table mapping), with and without alpha.
+TEST(BestPalette, KeepingVariantsGiveTheSameImage) {
+  for (int size : {40, 1100}) {
+    for (bool alpha : {false, true}) {
+      Rng rng(size + alpha);
+      std::vector<std::vector<CVT_COLOR>> rows(size_t(size), std::vector<CVT_COLOR>(1000));
+      for (auto &row : rows)
+        for (CVT_COLOR &c : row)
+          c = (rng.Next() & 0x3F3F3F) | (alpha && (rng.Next() & 7) == 0 ? 0xFF000000u : 0);
+      auto make = [&] {
+        CVT_BITMAP *p = testutil::TrueColor(rows);
+        p->HasAlpha = alpha;
+        return p;
+      };
+      CVT_BITMAP *source = make();
+      CVT_BITMAP *kept = alpha ? CvtBitmap_BestPaletteTransOf(source, 0x123456)
+                               : CvtBitmap_BestPaletteOf(source, nullptr);
+      CVT_BITMAP *consumed = alpha ? CvtBitmap_ConvertToBestPaletteTransOn(make(), 0x123456)
+                                   : CvtBitmap_ConvertToBestPaletteWith(make(), nullptr);
+      ASSERT_TRUE(kept && consumed);
+      EXPECT_EQ(kept->NumColors, consumed->NumColors);
+      EXPECT_EQ(kept->HasTrans, consumed->HasTrans);
+      for (int i = 0; i < kept->NumColors; ++i)
+        EXPECT_EQ(CvtBitmap_GetPalEntry(kept, i), CvtBitmap_GetPalEntry(consumed, i));
+      size_t bytes = size_t(kept->BytesPerLine) * size_t(kept->ySize);
+      EXPECT_EQ(0, std::memcmp(kept->pData, consumed->pData, bytes)) << size << " " << alpha;
+      for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+          ASSERT_EQ(CvtBitmap_GetPixel(source, int(x), int(y)), rows[y][x]);
+      CvtBitmap_Delete(source);
+      CvtBitmap_Delete(kept);
+      CvtBitmap_Delete(consumed);
+    }
+  }
 }
 
 TEST(BestPalette, TransparencyVariant) {
