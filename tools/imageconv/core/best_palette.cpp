@@ -7,7 +7,6 @@
 
 #include "cvt_convert.h"
 #include "cvt_options.h"
-#include "hostlib/memory.h"
 #include "hostlib/parallel.h"
 #include "nearest_color.h"
 #include "octree.h"
@@ -212,22 +211,38 @@ CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEnt
                     const ColorList &distinct, const CVT_OPTIONS *pOptions) {
   if (distinct.empty() || int64_t(pBitmap->xSize) * pBitmap->ySize < (int64_t(1) << 20))
     return CvtBitmap_MapToPaletteWith(pBitmap, pPalette, NumEntries, Consume, pOptions);
-  // Only the entries of the image's colours are ever written or read.
-  std::unique_ptr<uint8_t[]> table(new uint8_t[size_t(1) << 24]);
-  hostlib::AdviseHugePages(table.get(), size_t(1) << 24);
+  // The cubes of 8 x 8 x 8 colours that hold a colour of the image, each given a block of
+  // 512 answers: a few MiB instead of 16 for the whole colour space.
   const unsigned parts = hostlib::MaxThreads();
-  // Each core takes the colours of its own finder cells (8 x 8 x 8 colours): no cell's
-  // candidates are worked out twice, and as the table keeps a cell's answers in 512 bytes
-  // of their own, no two cores write into one cache line.
+  const size_t kCells = size_t(1) << 15;
+  std::vector<std::vector<uint8_t>> used(parts, std::vector<uint8_t>(kCells, 0));
+  hostlib::RunParts(parts, [&](unsigned part) {
+    size_t i0 = distinct.size() * part / parts, i1 = distinct.size() * (part + 1) / parts;
+    for (size_t i = i0; i < i1; ++i) used[part][CvtColorTable_Cell(distinct[i])] = 1;
+  });
+  std::vector<uint32_t> cellStart(kCells, 0);
+  uint32_t blocks = 0;
+  for (size_t cell = 0; cell < kCells; ++cell) {
+    bool any = false;
+    for (const auto &u : used) any |= u[cell] != 0;
+    if (any) cellStart[cell] = 512 * blocks++;
+  }
+  // Blocks start on cache-line boundaries, so that cores writing different cubes never share
+  // a line.
+  std::unique_ptr<uint8_t[]> storage(new uint8_t[size_t(blocks) * 512 + 64]);
+  uint8_t *answers = storage.get() + (64 - reinterpret_cast<uintptr_t>(storage.get()) % 64) % 64;
+  // Each core takes the colours of its own cubes, which are also the finder's cells: no
+  // cell's candidates are worked out twice, and no two cores write into one cache line.
   hostlib::RunParts(parts, [&](unsigned part) {
     CvtNearestFinder finder(pPalette);
     for (CVT_COLOR c : distinct) {
-      uint32_t i = CvtColorTable_Index(c);
-      if ((i >> 9) % parts == part) table[i] = uint8_t(finder.Find(c));
+      uint32_t cell = CvtColorTable_Cell(c);
+      if (cell % parts == part)
+        answers[cellStart[cell] + CvtColorTable_Inner(c)] = uint8_t(finder.Find(c));
     }
   });
-  return CvtBitmap_MapToPaletteByTable(pBitmap, pPalette, NumEntries, Consume, table.get(),
-                                       pOptions);
+  const CVT_COLOR_TABLE table = {cellStart.data(), answers};
+  return CvtBitmap_MapToPaletteByTable(pBitmap, pPalette, NumEntries, Consume, &table, pOptions);
 }
 
 }  // namespace

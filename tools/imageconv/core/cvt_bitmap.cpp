@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "hostlib/byte_order.h"
-#include "hostlib/memory.h"
 #include "report.h"
 
 namespace {
@@ -32,8 +31,10 @@ CVT_BITMAP *CvtBitmap_Create(int32_t xSize, int32_t ySize, int32_t NumColors) {
   p->BytesPerLine = ((p->BitsPerPixel * xSize + 31) / 32) * 4;
   size_t imageSize = size_t(p->BytesPerLine) * size_t(ySize);
   p->pData = static_cast<uint8_t *>(std::calloc(imageSize, 1));
-  // Large images are written row after row by a reader or a conversion right away.
-  if (p->pData && imageSize >= (size_t(8) << 20)) hostlib::AdviseHugePages(p->pData, imageSize);
+  // No huge-page advice here: a record is written once, row after row, and on virtual
+  // machines that hand free memory back to their host a huge page must be backed again
+  // as a whole at its first write, which made loading a large image up to three times
+  // slower right after another program had ended.
   p->pInfo = static_cast<uint8_t *>(std::calloc(kHeaderSize + 4 * size_t(NumColors), 1));
   if (!p->pData || !p->pInfo) {
     CvtBitmap_Delete(p);
@@ -123,8 +124,8 @@ bool CvtBitmap_CheckSize(long long w, long long h) {
   if (w <= CVT_MAX_SIDE && h <= CVT_MAX_SIDE && w * h <= CVT_MAX_PIXELS) return true;
   char acText[160];
   std::snprintf(acText, sizeof(acText),
-                "Image too large: %lld x %lld pixels (at most %d per side and %lld pixels).", w,
-                h, int(CVT_MAX_SIDE), CVT_MAX_PIXELS);
+                "Image too large: %lld x %lld pixels (at most %d per side and %lld pixels).", w, h,
+                int(CVT_MAX_SIDE), CVT_MAX_PIXELS);
   ShowError(acText);
   return false;
 }

@@ -233,11 +233,12 @@ CVT_BITMAP *CvtBitmap_MapToPaletteWith(CVT_BITMAP *pBitmap, const CVT_PALETTE *p
 }
 
 CVT_BITMAP *CvtBitmap_MapToPaletteByTable(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
-                                          int NumEntries, int Consume, const uint8_t *pTable,
+                                          int NumEntries, int Consume,
+                                          const CVT_COLOR_TABLE *pTable,
                                           const CVT_OPTIONS *pOptions) {
   return MapOnto(pBitmap, pPalette, NumEntries, Consume, [&](const CVT_BITMAP *s, CVT_BITMAP *d) {
     MapTrueColorRows(s, d, pOptions, [&](bool) {
-      return [pTable](CVT_COLOR c) { return pTable[CvtColorTable_Index(c)]; };
+      return [pTable](CVT_COLOR c) { return CvtColorTable_Get(pTable, c); };
     });
   });
 }

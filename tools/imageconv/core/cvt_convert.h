@@ -36,17 +36,28 @@ CVT_BITMAP *CvtBitmap_MapToPaletteWith(CVT_BITMAP *pBitmap, const CVT_PALETTE *p
 // The same with the program-wide options (CvtOptions_Get).
 CVT_BITMAP *CvtBitmap_MapToPalette(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries,
                                    int Consume);
-// Position of a colour (T ignored) in a table of 2^24 answers: the 512 colours of each
-// 8 x 8 x 8 cube lie together, so that nearby colours share cache lines.
-inline uint32_t CvtColorTable_Index(CVT_COLOR c) {
-  uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-  return (b >> 3) << 19 | (g >> 3) << 14 | (r >> 3) << 9 | (b & 7) << 6 | (g & 7) << 3 | (r & 7);
+// Answers for the colours of an image, one block of 512 per 8 x 8 x 8 cube of colours
+// that the image touches: pAnswers[pCellStart[CvtColorTable_Cell(c)] + CvtColorTable_Inner(c)].
+// Blocks of cubes without a colour of the image need not exist.
+struct CVT_COLOR_TABLE {
+  const uint32_t *pCellStart;  // 32768 entries
+  const uint8_t *pAnswers;
+};
+inline uint32_t CvtColorTable_Cell(CVT_COLOR c) {
+  return (c >> 19 & 31) << 10 | (c >> 11 & 31) << 5 | (c >> 3 & 31);
+}
+inline uint32_t CvtColorTable_Inner(CVT_COLOR c) {
+  return (c >> 16 & 7) << 6 | (c >> 8 & 7) << 3 | (c & 7);
+}
+inline uint8_t CvtColorTable_Get(const CVT_COLOR_TABLE *pTable, CVT_COLOR c) {
+  return pTable->pAnswers[pTable->pCellStart[CvtColorTable_Cell(c)] + CvtColorTable_Inner(c)];
 }
 
-// The same mapping with the answers given: pTable[CvtColorTable_Index(colour)] is the entry
-// for every colour the image holds; other entries are never read.
+// The same mapping with the answers given: the table holds the entry for every colour the
+// image holds; other entries are never read.
 CVT_BITMAP *CvtBitmap_MapToPaletteByTable(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette,
-                                          int NumEntries, int Consume, const uint8_t *pTable,
+                                          int NumEntries, int Consume,
+                                          const CVT_COLOR_TABLE *pTable,
                                           const CVT_OPTIONS *pOptions);
 
 // Number of distinct colours (through the palette for palette images, T ignored), cached
