@@ -52,9 +52,10 @@ struct ColorList {
 };
 
 // The distinct colours of a true-colour image (T ignored) in the order of their first
-// pixels. Row bands on every core, each with its own set; band k contributes the colours
+// pixels, each also added to the tree in that order (see TakeLeafTotals for why that is
+// enough). Row bands on every core, each with its own set; band k contributes the colours
 // that no earlier band holds, in its own order, which is the order of one pass.
-ColorList DistinctColors(const CVT_BITMAP *pBitmap) {
+ColorList DistinctColors(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   const int ySize = pBitmap->ySize, xSize = pBitmap->xSize;
   const unsigned parts = unsigned(ySize) < hostlib::MaxThreads() ? 1 : hostlib::MaxThreads();
   const int64_t kMaxColors = int64_t(1) << 24;
@@ -96,24 +97,54 @@ ColorList DistinctColors(const CVT_BITMAP *pBitmap) {
     }
     list.n = n;
   });
+  // Band 0's colours grow the tree on one core while another takes the later bands' new
+  // colours (into band 0's list, after its own); the tree then takes those.
   ColorList &all = found[0];
-  std::vector<uint64_t> &set = seen[0];
-  for (unsigned part = 1; part < parts; ++part) {
-    for (CVT_COLOR c : found[part]) {
-      uint64_t bit = uint64_t(1) << (c & 63);
-      uint64_t &word = set[c >> 6];
-      if (!(word & bit)) {
-        word |= bit;
-        all.p[all.n++] = c;
+  const size_t first = all.n;
+  size_t total = first;
+  auto grow = [&](size_t i0, size_t i1) {
+    for (size_t i = i0; i < i1; ++i) {
+      CVT_COLOR c = all.p[i];
+      pTree->AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    }
+  };
+  auto merge = [&] {
+    std::vector<uint64_t> &set = seen[0];
+    for (unsigned part = 1; part < parts; ++part) {
+      for (CVT_COLOR c : found[part]) {
+        uint64_t bit = uint64_t(1) << (c & 63);
+        uint64_t &word = set[c >> 6];
+        if (!(word & bit)) {
+          word |= bit;
+          all.p[total++] = c;
+        }
       }
     }
-    found[part] = ColorList();
+  };
+  if (parts > 1) {
+    hostlib::RunParts(2, [&](unsigned part) {
+      if (part == 0)
+        grow(0, first);
+      else
+        merge();
+    });
+  } else {
+    grow(0, first);
   }
+  grow(first, total);
+  all.n = total;
   return std::move(all);
 }
 
-// Every pixel's count and channel sums into the leaf that holds its colour, in row bands
-// on every core; integer sums, so the order of adding does not matter.
+// The octree of a true-colour image without feeding it every pixel. A pixel whose colour
+// came before never adds a node (its path ends in a leaf, and leaves are only ever merged
+// upwards), so the tree's shape follows the colours' first pixels alone, and each final
+// leaf holds exactly the pixels whose colours lie inside it. Growing the tree from the
+// distinct colours in first-pixel order and then counting every pixel into the finished
+// leaves gives the tree of one pixel at a time: same leaves, counts and sums.
+//
+// Here: every pixel's count and channel sums into the leaf that holds its colour, in row
+// bands on every core; integer sums, so the order of adding does not matter.
 void TakeLeafTotals(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   struct Total {
     uint64_t Count, R, G, B;
@@ -150,17 +181,6 @@ void TakeLeafTotals(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   }
 }
 
-// The octree of a true-colour image without feeding it every pixel. A pixel whose colour
-// came before never adds a node (its path ends in a leaf, and leaves are only ever merged
-// upwards), so the tree's shape follows the colours' first pixels alone, and each final
-// leaf holds exactly the pixels whose colours lie inside it. Growing the tree from the
-// distinct colours in first-pixel order and then counting every pixel into the finished
-// leaves gives the tree of one pixel at a time: same leaves, counts and sums.
-void GrowTrueColorTree(const CVT_BITMAP *pBitmap, const ColorList &distinct, CvtOctree *pTree) {
-  for (CVT_COLOR c : distinct) pTree->AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  TakeLeafTotals(pBitmap, pTree);
-}
-
 // Leaves of the tree, most frequent first (a stable sort: equal counts keep the tree's
 // order). A merge may leave fewer leaves than asked for: only real leaves take part.
 int SortedLeaves(const CvtOctree &tree, CVT_PALETTE *pPalette) {
@@ -195,11 +215,11 @@ int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, Color
     n = CvtBitmap_CountColors(pBitmap);
     if (n >= 1) FillTree(pBitmap, &tree);
   } else {
-    *pDistinct = DistinctColors(pBitmap);
+    *pDistinct = DistinctColors(pBitmap, &tree);
     n = int(pDistinct->size());
     pBitmap->NumUsedColors = n;
     ShowStatus("Image calculation done");
-    if (n >= 1) GrowTrueColorTree(pBitmap, *pDistinct, &tree);
+    if (n >= 1) TakeLeafTotals(pBitmap, &tree);
   }
   if (n < 1) return 0;
   return SortedLeaves(tree, pPalette);
