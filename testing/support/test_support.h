@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,10 +46,15 @@ class TempDir {
   bool keep_ = false;
 };
 
-// The whole file as bytes; empty when it cannot be read.
+// The whole file as bytes; empty when it cannot be read (a folder included: the stream opens
+// one and then throws on the first read).
 inline std::string ReadFile(const std::string &path) {
   std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  try {
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  } catch (const std::exception &) {
+    return std::string();
+  }
 }
 
 // The whole file as a byte vector; empty when it cannot be read.

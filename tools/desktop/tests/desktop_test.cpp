@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -23,6 +22,7 @@
 #include "desktop/status.h"
 #include "desktop/windows.h"
 #include "modal.h"
+#include "support/test_support.h"
 
 using desktop_test::WhenModal;
 
@@ -114,15 +114,15 @@ TEST(FileChooser, FilterLabelsBecomeQtNameFilters) {
 }
 
 TEST(FileChooser, DefaultChooserIsAFileDialogWithTitleFiltersAndChoice) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString noExtension = dir.filePath("README");
+  testsupport::TempDir dir("desktop");
+  ASSERT_FALSE(dir.Path().empty());
+  const QString noExtension = QString::fromStdString(dir / "README");
   QFile(noExtension).open(QIODevice::WriteOnly);
   desktop::FileRequest request;
   request.title = "Select source file name";
   request.filters = {{"Text (*.txt)", "*.txt"}, {"All files (*.*)", "*.*"}};
   request.selectedFilter = 1;
-  request.directory = dir.path();
+  request.directory = QString::fromStdString(dir.Path());
   QString title;
   QStringList filters;
   QString selectedFilter;
@@ -232,8 +232,9 @@ TEST(Settings, ValuesAndGeometryLiveInAnIniFileUnderTheConfigFolder) {
 }
 
 TEST(Settings, AFileThatCannotBeReadIsNeverOverwritten) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("Broken.ini");
+  testsupport::TempDir dir("desktop");
+  ASSERT_FALSE(dir.Path().empty());
+  const QString path = QString::fromStdString(dir / "Broken.ini");
   ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should be
   qputenv("DESKTOP_TEST_SETTINGS", path.toUtf8());
   desktop::AppSettings settings("Broken", "DESKTOP_TEST_SETTINGS");

@@ -108,12 +108,10 @@ TEST(Settings, ReadsClampsAndRoundTrips) {
 TEST(Settings, CommentsAfterValuesAndSaturatedNumbers) {
   TempDir dir;
   std::string path = dir.Path() + "/Tool.ini";
-  FILE *f = fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  fputs("; header comment\n[Options]\nMagX=3 ; 1..4\nMagY=2\t# two\n"
-        "Path=/a;b#c\nHuge=99999999999999999999999\nTiny=-99999999999999999999999\n",
-        f);
-  fclose(f);
+  ASSERT_TRUE(testsupport::WriteFile(path,
+                                     "; header comment\n[Options]\nMagX=3 ; 1..4\nMagY=2\t# two\n"
+                                     "Path=/a;b#c\nHuge=99999999999999999999999\n"
+                                     "Tiny=-99999999999999999999999\n"));
   hostlib::Settings s;
   ASSERT_TRUE(s.Load(path));
   EXPECT_EQ(s.GetInt("Options", "MagX", 1, 1, 4), 3);

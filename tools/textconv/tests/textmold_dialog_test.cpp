@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -79,9 +78,11 @@ TEST(TextmoldDialog, LayoutTextsFocusAndPlace) {
 }
 
 TEST(TextmoldDialog, SelectConvertAndAnswerTheOverwriteQuestion) {
-  QTemporaryDir dir;
-  const QString source = dir.filePath("menu.txt");
-  const QString output = dir.filePath("menu.c");
+  testsupport::TempDir tmp("textmold_dialog");
+  ASSERT_FALSE(tmp.Path().empty());
+  const QString dir = QString::fromStdString(tmp.Path());
+  const QString source = QString::fromStdString(tmp / "menu.txt");
+  const QString output = QString::fromStdString(tmp / "menu.c");
   Write(source, kBom + "Gr\xC3\xB6\xC3\x9F" "e\r\nOK?\r\n");
   FakeChooser chooser;
   FakePrompter prompter;
@@ -135,12 +136,12 @@ TEST(TextmoldDialog, SelectConvertAndAnswerTheOverwriteQuestion) {
   chooser.answer.clear();
   QTest::mouseClick(dialog.SelectButton(), Qt::LeftButton);
   EXPECT_EQ(dialog.Source(), source);
-  EXPECT_EQ(chooser.requests.last().directory, dir.path());
+  EXPECT_EQ(chooser.requests.last().directory, dir);
 
   // A new window starts the chooser in the last folder, remembered in the settings file.
   TextmoldDialog next;
   next.SelectFile();
-  EXPECT_EQ(chooser.requests.last().directory, dir.path());
+  EXPECT_EQ(chooser.requests.last().directory, dir);
   EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brenlo/Textmold.ini"));
 
   dialog.grab().save(ARTIFACT_DIR "/textmold_dialog.png");

@@ -6,70 +6,25 @@
 #include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cmdline.h"
 #include "commands.h"
 #include "document.h"
+#include "support/bmp_builder.h"
+#include "support/test_support.h"
 
 namespace {
 
-void PutLE(std::string &s, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
-// Bottom-up BMP with a 40-byte header: 8 bits with `palette` (0xBBGGRR words), or 24 bits.
-std::string MakeBmp(int w, int h, const std::vector<uint32_t> &palette,
-                    uint32_t (*pixel)(int x, int y)) {
-  const int bits = palette.empty() ? 24 : 8;
-  const int stride = (w * bits / 8 + 3) & ~3;
-  const uint32_t offset = 14 + 40 + 4 * uint32_t(palette.size());
-  std::string s = "BM";
-  PutLE(s, offset + uint32_t(stride * h), 4);
-  PutLE(s, 0, 4);
-  PutLE(s, offset, 4);
-  PutLE(s, 40, 4);
-  PutLE(s, uint32_t(w), 4);
-  PutLE(s, uint32_t(h), 4);
-  PutLE(s, 1, 2);
-  PutLE(s, uint32_t(bits), 2);
-  PutLE(s, 0, 4);
-  PutLE(s, uint32_t(stride * h), 4);
-  PutLE(s, 0, 4);
-  PutLE(s, 0, 4);
-  PutLE(s, uint32_t(palette.size()), 4);
-  PutLE(s, 0, 4);
-  for (uint32_t c : palette) PutLE(s, (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16, 4);
-  for (int y = h - 1; y >= 0; --y) {
-    std::string row;
-    for (int x = 0; x < w; ++x) {
-      uint32_t v = pixel(x, y);
-      if (bits == 8) {
-        row += char(v);
-      } else {
-        row += char(v >> 16 & 0xFF);  // blue, green, red
-        row += char(v >> 8 & 0xFF);
-        row += char(v & 0xFF);
-      }
-    }
-    row.resize(size_t(stride), '\0');
-    s += row;
-  }
-  return s;
-}
+// The whole file, or kNoLog when there is none: a missing log is not an empty one.
+const char *const kNoLog = "<missing>";
 
 std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? testsupport::ReadFile(path) : kNoLog;
 }
 
 struct RunResult {
@@ -79,27 +34,25 @@ struct RunResult {
 
 class PixmoldRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pixmold_cli_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    base_ = tmpl;
-  }
+  void SetUp() override { ASSERT_FALSE(base_.Path().empty()); }
   void TearDown() override {
-    if (!HasFailure()) std::system(("rm -rf '" + base_ + "'").c_str());
+    if (HasFailure()) base_.Keep();
   }
 
   // A fresh folder with img/pal10.bmp (12 x 6, 10 colours, entry 3 pure red) and
   // img/tc200.bmp (200 x 10, true colour).
   std::string NewFolder() {
-    std::string dir = base_ + "/run" + std::to_string(++runs_);
+    std::string dir = base_ / ("run" + std::to_string(++runs_));
     mkdir(dir.c_str(), 0777);
     mkdir((dir + "/img").c_str(), 0777);
     std::vector<uint32_t> palette;
     for (uint32_t i = 0; i < 10; ++i) palette.push_back(i == 3 ? 0x0000FF : 0x101010 * i + 0x20);
-    std::ofstream(dir + "/img/pal10.bmp", std::ios::binary)
-        << MakeBmp(12, 6, palette, [](int x, int y) { return uint32_t((x + y) % 10); });
-    std::ofstream(dir + "/img/tc200.bmp", std::ios::binary)
-        << MakeBmp(200, 10, {}, [](int x, int y) { return uint32_t(x * 0x010203 + y * 0x0F0000); });
+    testsupport::WriteFile(dir + "/img/pal10.bmp", testsupport::MakeBmp(12, 6, palette, [](int x, int y) {
+                             return uint32_t((x + y) % 10);
+                           }));
+    testsupport::WriteFile(dir + "/img/tc200.bmp", testsupport::MakeBmp(200, 10, {}, [](int x, int y) {
+                             return uint32_t(x * 0x010203 + y * 0x0F0000);
+                           }));
     return dir;
   }
 
@@ -117,11 +70,9 @@ class PixmoldRun : public ::testing::Test {
     return r;
   }
 
-  std::string base_;
+  testsupport::TempDir base_{"pixmold_cli"};
   int runs_ = 0;
 };
-
-const char *const kNoLog = "<missing>";
 
 TEST_F(PixmoldRun, CommandLineTable) {
   const std::string longName(258, 'n');
@@ -370,7 +321,7 @@ TEST_F(PixmoldRun, RefusedJpegGivesItsReason) {
 
 TEST_F(PixmoldRun, WriteErrorKeepsTheOldFile) {
   std::string dir = NewFolder();
-  std::ofstream(dir + "/img/big.c") << "old contents";
+  testsupport::WriteFile(dir + "/img/big.c", "old contents");
   // A file size limit makes the writes fail as on a full disk.
   RunResult r = Run(dir, "img/tc200.bmp -saveasbig.c,1,16 -exit", "trap '' XFSZ; ulimit -f 8; ");
   EXPECT_EQ(r.code, 17);
@@ -387,11 +338,12 @@ TEST_F(PixmoldRun, WriteErrorsOfEveryFileTypeKeepTheOldFile) {
     SCOPED_TRACE(out);
     std::string dir = NewFolder();
     std::string name = std::string(out).substr(0, std::string(out).find(','));
-    std::ofstream(dir + "/img/" + name) << "old contents";
+    testsupport::WriteFile(dir + "/img/" + name, "old contents");
     // Noise does not compress: every file type needs more than the 1 KB allowed.
-    std::ofstream(dir + "/img/noise.bmp", std::ios::binary) << MakeBmp(100, 30, {}, [](int x, int y) {
-      return uint32_t(x * 2654435761u ^ (y + 7) * 40503u * uint32_t(x + 1)) >> 8 & 0xFFFFFF;
-    });
+    testsupport::WriteFile(dir + "/img/noise.bmp", testsupport::MakeBmp(100, 30, {}, [](int x, int y) {
+                             return uint32_t(x * 2654435761u ^ (y + 7) * 40503u * uint32_t(x + 1)) >> 8 &
+                                    0xFFFFFF;
+                           }));
     RunResult r = Run(dir, std::string("img/noise.bmp -saveas") + out + " -exit",
                       "trap '' XFSZ; ulimit -f 1; ");
     EXPECT_EQ(r.code, 17);
@@ -403,7 +355,7 @@ TEST_F(PixmoldRun, WriteErrorsOfEveryFileTypeKeepTheOldFile) {
 
 TEST_F(PixmoldRun, SettingsFileIsHonoured) {
   std::string dir = NewFolder();
-  std::ofstream(dir + "/settings.ini") << "[Settings]\nUseARGB=1\n";
+  testsupport::WriteFile(dir + "/settings.ini", "[Settings]\nUseARGB=1\n");
   RunResult r = Run(dir, "img/pal10.bmp -saveasp.c,1 -exit",
                     "PIXMOLD_SETTINGS=\"$PWD/settings.ini\" ");
   EXPECT_EQ(r.code, 0);
@@ -439,15 +391,14 @@ TEST(SaveName, CompletionFromTheImageName) {
 }
 
 TEST(SaveName, ProposalCountsUpFromZero) {
-  char dir[] = "/tmp/pixmold_name_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string folder = std::string(dir) + "/";
-  EXPECT_EQ(Pixmold_ProposeSaveName("", dir), folder + "Image_000.gif");
-  std::ofstream(folder + "Image_000.gif") << "x";
-  std::ofstream(folder + "Image_001.gif") << "x";
+  testsupport::TempDir dir("pixmold_name");
+  ASSERT_FALSE(dir.Path().empty());
+  std::string folder = dir.Path() + "/";
+  EXPECT_EQ(Pixmold_ProposeSaveName("", dir.Path()), folder + "Image_000.gif");
+  ASSERT_TRUE(testsupport::WriteFile(folder + "Image_000.gif", "x"));
+  ASSERT_TRUE(testsupport::WriteFile(folder + "Image_001.gif", "x"));
   EXPECT_EQ(Pixmold_ProposeSaveName(folder, "/elsewhere"), folder + "Image_002.gif");
   EXPECT_EQ(Pixmold_ProposeSaveName(folder + "logo.bmp", "/elsewhere"), folder + "logo.bmp");
-  std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST(SaveCommand, PaletteImageInTrueColourLeavesImageAndHistoryAlone) {
@@ -456,11 +407,11 @@ TEST(SaveCommand, PaletteImageInTrueColourLeavesImageAndHistoryAlone) {
   CvtBitmap_SetPalEntry(p, 1, 0x0000FF);
   CvtBitmap_SetPixel(p, 2, 1, 1);
   CvtDoc_SetImage(p);
-  char dir[] = "/tmp/pixmold_save_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  testsupport::TempDir dir("pixmold_save");
+  ASSERT_FALSE(dir.Path().empty());
   SAVE_OPTIONS opt;
   opt.Format = 8;
-  std::string path = std::string(dir) + "/tc.c";
+  std::string path = dir / "tc.c";
   EXPECT_EQ(Pixmold_Save(path, opt), 0);
   EXPECT_EQ(CvtDoc_GetImage(), p);
   EXPECT_EQ(p->NumColors, 4);
@@ -470,7 +421,6 @@ TEST(SaveCommand, PaletteImageInTrueColourLeavesImageAndHistoryAlone) {
   EXPECT_NE(ReadAll(path).find("  0x0000, 0x0000, 0x0000,\r\n  0x0000, 0x0000, 0x001F\r\n};"),
             std::string::npos);
   CvtDoc_Reset();
-  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 }  // namespace

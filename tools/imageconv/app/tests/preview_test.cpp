@@ -2,13 +2,13 @@
 // over the checkerboard, format checks; and the command writing a PNG that libpng reads.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "cvt_bitmap.h"
 #include "preview_command.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -80,22 +80,23 @@ TEST(Preview, PaletteImages) {
 }
 
 TEST(Preview, CommandWritesAPng) {
-  std::string dir = ::testing::TempDir() + "preview_cmd";
-  std::string png = dir + "/badge.png";
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
-  std::string cmd = "cd '" + dir + "' && PIXMOLD_SETTINGS=/dev/null '" PIXMOLD_EXE "' '" +
+  testsupport::TempDir dir("preview_cmd");
+  ASSERT_FALSE(dir.Path().empty());
+  std::string png = dir / "badge.png";
+  std::string cmd = "cd '" + dir.Path() + "' && PIXMOLD_SETTINGS=/dev/null '" PIXMOLD_EXE "' '" +
                     std::string(SOURCE_DIR) + "/samples/images/badge_alpha.bmp' -preview" + png +
                     ",27 -previewbad.png,1 -exit";
-  int status = std::system(cmd.c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 12);  // the second preview: FORMAT does not match image
+  int status = -1;
+  testsupport::RunCommand(cmd, &status);
+  EXPECT_EQ(status, 12);  // the second preview: FORMAT does not match image
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
   EXPECT_EQ(image.width, 48u);
   EXPECT_EQ(image.height, 48u);
   png_image_free(&image);
-  EXPECT_NE(std::system(("test -e '" + dir + "/bad.png'").c_str()), 0);
-  std::system(("rm -rf '" + dir + "'").c_str());
+  struct stat st;
+  EXPECT_NE(stat((dir / "bad.png").c_str(), &st), 0);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -104,8 +103,8 @@ QByteArray Read(const QString &path) {
 class PixmoldWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    settings_ = dir_.filePath("Pixmold.ini");
+    ASSERT_FALSE(dir_.Path().empty());
+    settings_ = InDir("Pixmold.ini");
     qputenv(PIXMOLD_SettingsEnv, settings_.toUtf8());
     Pixmold_LoadSettings();
     window_ = new PixmoldWindow;
@@ -113,6 +112,7 @@ class PixmoldWindowTest : public ::testing::Test {
     window_->resize(700, 500);
   }
   void TearDown() override {
+    if (HasFailure()) dir_.Keep();
     Pixmold_SetHost(nullptr);
     delete window_;
     CvtDoc_Reset();
@@ -123,7 +123,7 @@ class PixmoldWindowTest : public ::testing::Test {
     CvtDoc_SetImage(p);
     SAVE_OPTIONS opt;
     opt.FileType = SAVE_TYPE_WINDOWS_BMP;
-    const QString path = dir_.filePath(name);
+    const QString path = InDir(name);
     EXPECT_EQ(Pixmold_Save(path.toStdString(), opt), 0);
     return path;
   }
@@ -136,7 +136,10 @@ class PixmoldWindowTest : public ::testing::Test {
     window_->grab().save(QString(ARTIFACT_DIR "/pixmold_%1.png").arg(name));
   }
 
-  QTemporaryDir dir_;
+  QString DirPath() const { return QString::fromStdString(dir_.Path()); }
+  QString InDir(const QString &name) const { return QString::fromStdString(dir_ / name.toStdString()); }
+
+  testsupport::TempDir dir_{"pixmold_window"};
   QString settings_;
   PixmoldWindow *window_ = nullptr;
 };
@@ -459,8 +462,8 @@ TEST_F(PixmoldWindowTest, OptionsWriteTheSettingsFileOnlyOnOk) {
 
 TEST_F(PixmoldWindowTest, SaveAsThroughTheDialogsWritesTheCommandLinesBytes) {
   const QString src = WriteBmp(PaletteImage(7, 5, 12), "src.bmp");
-  QDir(dir_.path()).mkdir("gui");
-  QDir(dir_.path()).mkdir("cli");
+  QDir(DirPath()).mkdir("gui");
+  QDir(DirPath()).mkdir("cli");
   ASSERT_TRUE(window_->OpenFile(src));
   FakeChooser chooser;
   desktop::ScopedFileChooser scoped(&chooser);
@@ -476,7 +479,7 @@ TEST_F(PixmoldWindowTest, SaveAsThroughTheDialogsWritesTheCommandLinesBytes) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    chooser.answers = {dir_.filePath(QString("gui/") + c.name)};
+    chooser.answers = {InDir(QString("gui/") + c.name)};
     chooser.filter = c.filter;
     if (c.format) {
       WhenModal([&c](QWidget *w) {
@@ -487,24 +490,24 @@ TEST_F(PixmoldWindowTest, SaveAsThroughTheDialogsWritesTheCommandLinesBytes) {
       });
     }
     window_->Command(ID_FILE_SAVEAS);
-    const QString cliOut = dir_.filePath(QString("cli/") + c.name);
+    const QString cliOut = InDir(QString("cli/") + c.name);
     QProcess proc;
     proc.start(PIXMOLD_EXE, {src, QString("-saveas%1,%2").arg(cliOut, c.cli), "-exit"});
     ASSERT_TRUE(proc.waitForFinished(30000));
     EXPECT_EQ(proc.exitCode(), 0);
-    const QByteArray gui = Read(dir_.filePath(QString("gui/") + c.name));
+    const QByteArray gui = Read(InDir(QString("gui/") + c.name));
     EXPECT_GT(gui.size(), 20);
     EXPECT_EQ(gui, Read(cliOut));
   }
   // BMP, GIF and PNG saves name the window and join the recent list.
   EXPECT_EQ(window_->windowTitle(),
-            "Pixshaper (ZP) for Zanto V5.40 - " + dir_.filePath("gui/out.png"));
-  EXPECT_EQ(window_->RecentActions()[0]->text(), "&1 " + dir_.filePath("gui/out.png"));
+            "Pixshaper (ZP) for Zanto V5.40 - " + InDir("gui/out.png"));
+  EXPECT_EQ(window_->RecentActions()[0]->text(), "&1 " + InDir("gui/out.png"));
 }
 
 TEST_F(PixmoldWindowTest, SaveDialogProposesThePreselectedFiltersExtension) {
   CvtDoc_SetImage(PaletteImage(4, 3, 4));
-  CvtDoc_SetFileName((dir_.path() + "/").toUtf8().constData());
+  CvtDoc_SetFileName((DirPath() + "/").toUtf8().constData());
   CvtDoc_SetFileType(CVT_FILETYPE_PNG);
   FakeChooser chooser;
   desktop::ScopedFileChooser scoped(&chooser);
@@ -513,7 +516,7 @@ TEST_F(PixmoldWindowTest, SaveDialogProposesThePreselectedFiltersExtension) {
   const desktop::FileRequest &r = chooser.requests[0];
   EXPECT_EQ(r.title, "Save bitmap file");
   EXPECT_EQ(r.selectedFilter, 4);
-  EXPECT_EQ(r.fileName, dir_.filePath("Image_000.png"));
+  EXPECT_EQ(r.fileName, InDir("Image_000.png"));
   EXPECT_TRUE(r.confirmOverwrite);
   ASSERT_EQ(r.filters.size(), 5);
   EXPECT_EQ(r.filters[3].label, "Graphics interchange format(*.gif)");
@@ -521,7 +524,7 @@ TEST_F(PixmoldWindowTest, SaveDialogProposesThePreselectedFiltersExtension) {
 
 TEST_F(PixmoldWindowTest, SwitchingTheFilterReplacesTheExtension) {
   CvtDoc_SetImage(PaletteImage(4, 3, 4));
-  CvtDoc_SetFileName((dir_.path() + "/").toUtf8().constData());
+  CvtDoc_SetFileName((DirPath() + "/").toUtf8().constData());
   CvtDoc_SetFileType(CVT_FILETYPE_C);
   QStringList names;
   WhenModal([&names](QWidget *w) {
@@ -627,7 +630,7 @@ TEST_F(PixmoldWindowTest, FileDialogsFeedTheAlphaAndPaletteCommands) {
   CvtBitmap_SetPixel(mask, 1, 0, 0xFFFFFF);
   const QString maskPath = WriteBmp(mask, "mask.bmp");
   CvtDoc_SetImage(TrueImage(2, 1, 2, false));
-  chooser.answers = {dir_.filePath("mask.txt"), maskPath};
+  chooser.answers = {InDir("mask.txt"), maskPath};
   WhenModal([&](QWidget *w) {
     auto *d = static_cast<PixmoldAlphaDialog *>(w);
     EXPECT_EQ(d->windowTitle(), "Load Alpha mask");
@@ -660,14 +663,14 @@ TEST_F(PixmoldWindowTest, FileDialogsFeedTheAlphaAndPaletteCommands) {
   EXPECT_EQ(CvtBitmap_GetColor(CvtDoc_GetImage(), 1, 1) >> 24, 0u);
   // Save palette, then map a true-colour image onto it through "Custom palette...".
   CvtDoc_SetImage(PaletteImage(4, 3, 4));
-  chooser.answers = {dir_.filePath("p.GUIPal")};
+  chooser.answers = {InDir("p.GUIPal")};
   window_->Command(ID_FILE_SAVEPALETTE);
-  EXPECT_EQ(Read(dir_.filePath("p.GUIPal")).left(8), "ZantoPal");
+  EXPECT_EQ(Read(InDir("p.GUIPal")).left(8), "ZantoPal");
   CVT_BITMAP *rgb = CvtBitmap_Create(2, 1, 0);
   CvtBitmap_SetPixel(rgb, 0, 0, PalColor(3));
   CvtBitmap_SetPixel(rgb, 1, 0, PalColor(1));
   CvtDoc_SetImage(rgb);
-  chooser.answers = {dir_.filePath("p.GUIPal")};
+  chooser.answers = {InDir("p.GUIPal")};
   window_->Command(ID_CONVERT_CUSTOMPALETTE);
   ASSERT_EQ(CvtDoc_GetImage()->NumColors, 4);
   EXPECT_EQ(CvtBitmap_GetPixel(CvtDoc_GetImage(), 0, 0), 3u);
