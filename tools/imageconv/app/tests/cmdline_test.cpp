@@ -47,12 +47,10 @@ class PixmoldRun : public ::testing::Test {
     mkdir((dir + "/img").c_str(), 0777);
     std::vector<uint32_t> palette;
     for (uint32_t i = 0; i < 10; ++i) palette.push_back(i == 3 ? 0x0000FF : 0x101010 * i + 0x20);
-    testsupport::WriteFile(dir + "/img/pal10.bmp", testsupport::MakeBmp(12, 6, palette, [](int x, int y) {
-                             return uint32_t((x + y) % 10);
-                           }));
-    testsupport::WriteFile(dir + "/img/tc200.bmp", testsupport::MakeBmp(200, 10, {}, [](int x, int y) {
-                             return uint32_t(x * 0x010203 + y * 0x0F0000);
-                           }));
+    auto steps = [](int x, int y) { return uint32_t((x + y) % 10); };
+    auto ramp = [](int x, int y) { return uint32_t(x * 0x010203 + y * 0x0F0000); };
+    testsupport::WriteFile(dir + "/img/pal10.bmp", testsupport::MakeBmp(12, 6, palette, steps));
+    testsupport::WriteFile(dir + "/img/tc200.bmp", testsupport::MakeBmp(200, 10, {}, ramp));
     return dir;
   }
 
@@ -340,10 +338,10 @@ TEST_F(PixmoldRun, WriteErrorsOfEveryFileTypeKeepTheOldFile) {
     std::string name = std::string(out).substr(0, std::string(out).find(','));
     testsupport::WriteFile(dir + "/img/" + name, "old contents");
     // Noise does not compress: every file type needs more than the 1 KB allowed.
-    testsupport::WriteFile(dir + "/img/noise.bmp", testsupport::MakeBmp(100, 30, {}, [](int x, int y) {
-                             return uint32_t(x * 2654435761u ^ (y + 7) * 40503u * uint32_t(x + 1)) >> 8 &
-                                    0xFFFFFF;
-                           }));
+    auto noise = [](int x, int y) {
+      return uint32_t(x * 2654435761u ^ (y + 7) * 40503u * uint32_t(x + 1)) >> 8 & 0xFFFFFF;
+    };
+    testsupport::WriteFile(dir + "/img/noise.bmp", testsupport::MakeBmp(100, 30, {}, noise));
     RunResult r = Run(dir, std::string("img/noise.bmp -saveas") + out + " -exit",
                       "trap '' XFSZ; ulimit -f 1; ");
     EXPECT_EQ(r.code, 17);

@@ -137,7 +137,9 @@ class PixmoldWindowTest : public ::testing::Test {
   }
 
   QString DirPath() const { return QString::fromStdString(dir_.Path()); }
-  QString InDir(const QString &name) const { return QString::fromStdString(dir_ / name.toStdString()); }
+  QString InDir(const QString &name) const {
+    return QString::fromStdString(dir_ / name.toStdString());
+  }
 
   testsupport::TempDir dir_{"pixmold_window"};
   QString settings_;
@@ -500,8 +502,7 @@ TEST_F(PixmoldWindowTest, SaveAsThroughTheDialogsWritesTheCommandLinesBytes) {
     EXPECT_EQ(gui, Read(cliOut));
   }
   // BMP, GIF and PNG saves name the window and join the recent list.
-  EXPECT_EQ(window_->windowTitle(),
-            "Pixshaper (ZP) for Zanto V5.40 - " + InDir("gui/out.png"));
+  EXPECT_EQ(window_->windowTitle(), "Pixshaper (ZP) for Zanto V5.40 - " + InDir("gui/out.png"));
   EXPECT_EQ(window_->RecentActions()[0]->text(), "&1 " + InDir("gui/out.png"));
 }
 
