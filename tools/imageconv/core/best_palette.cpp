@@ -228,17 +228,27 @@ int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, Color
 // The nearest entry for every distinct colour, worked out once on every core, then the
 // pixels looked up in that table. Small images map directly.
 CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries, int Consume,
-                    const ColorList &distinct, const CVT_OPTIONS *pOptions) {
+                    ColorList &distinct, const CVT_OPTIONS *pOptions) {
   if (distinct.empty() || int64_t(pBitmap->xSize) * pBitmap->ySize < (int64_t(1) << 20))
     return CvtBitmap_MapToPaletteWith(pBitmap, pPalette, NumEntries, Consume, pOptions);
   // The cubes of 8 x 8 x 8 colours that hold a colour of the image, each given a block of
   // 512 answers: a few MiB instead of 16 for the whole colour space.
   const unsigned parts = hostlib::MaxThreads();
   const size_t kCells = size_t(1) << 15;
+  // Each core also sorts its slice of the list (which is not needed in order any more) by
+  // the core that will look its colours up: cube number modulo the number of cores.
   std::vector<std::vector<uint8_t>> used(parts, std::vector<uint8_t>(kCells, 0));
+  std::vector<std::vector<size_t>> groupStart(parts, std::vector<size_t>(parts + 1, 0));
   hostlib::RunParts(parts, [&](unsigned part) {
     size_t i0 = distinct.size() * part / parts, i1 = distinct.size() * (part + 1) / parts;
     for (size_t i = i0; i < i1; ++i) used[part][CvtColorTable_Cell(distinct[i])] = 1;
+    CVT_COLOR *next = distinct.p.get() + i0;
+    for (unsigned g = 0; g < parts; ++g) {
+      groupStart[part][g] = size_t(next - distinct.p.get());
+      next = std::partition(next, distinct.p.get() + i1,
+                            [&](CVT_COLOR c) { return CvtColorTable_Cell(c) % parts == g; });
+    }
+    groupStart[part][parts] = i1;
   });
   std::vector<uint32_t> cellStart(kCells, 0);
   uint32_t blocks = 0;
@@ -255,10 +265,12 @@ CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEnt
   // cell's candidates are worked out twice, and no two cores write into one cache line.
   hostlib::RunParts(parts, [&](unsigned part) {
     CvtNearestFinder finder(pPalette);
-    for (CVT_COLOR c : distinct) {
-      uint32_t cell = CvtColorTable_Cell(c);
-      if (cell % parts == part)
-        answers[cellStart[cell] + CvtColorTable_Inner(c)] = uint8_t(finder.Find(c));
+    for (unsigned slice = 0; slice < parts; ++slice) {
+      for (size_t i = groupStart[slice][part]; i < groupStart[slice][part + 1]; ++i) {
+        CVT_COLOR c = distinct[i];
+        answers[cellStart[CvtColorTable_Cell(c)] + CvtColorTable_Inner(c)] =
+            uint8_t(finder.Find(c));
+      }
     }
   });
   const CVT_COLOR_TABLE table = {cellStart.data(), answers};
