@@ -147,21 +147,23 @@ uint32_t CvtOctree::IndexLeaves() {
     }
   }
   CellNode_.assign(size_t(1) << (3 * kCellLevel), nullptr);
+  CellLeaf_.assign(CellNode_.size(), kDeeper);
   for (unsigned cell = 0; cell < CellNode_.size(); ++cell) {
     unsigned R = (cell >> 10) << 3, G = ((cell >> 5) & 31) << 3, B = (cell & 31) << 3;
     const CVT_OCTREE_NODE *p = pRoot_;
     for (int level = 0; p && !p->IsLeaf && level < kCellLevel; ++level)
       p = p->apChild[ChildIndex(R, G, B, level)];
     CellNode_[cell] = p;
+    CellLeaf_[cell] = p && p->IsLeaf ? p->Index : kDeeper;
   }
   return uint32_t(Leaves_.size());
 }
 
-uint32_t CvtOctree::LeafOf(unsigned R, unsigned G, unsigned B) const {
+uint32_t CvtOctree::LeafBelowCell(uint32_t Cell, unsigned R, unsigned G, unsigned B) const {
   R &= 0xFF;
   G &= 0xFF;
   B &= 0xFF;
-  const CVT_OCTREE_NODE *p = CellNode_[(R >> 3) << 10 | (G >> 3) << 5 | (B >> 3)];
+  const CVT_OCTREE_NODE *p = CellNode_[Cell];
   for (int level = kCellLevel; p && !p->IsLeaf; ++level) p = p->apChild[ChildIndex(R, G, B, level)];
   return p ? p->Index : 0;  // no node: a colour that was never added
 }

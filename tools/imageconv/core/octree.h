@@ -31,7 +31,11 @@ class CvtOctree {
   // GetPalette's order and returns how many there are. LeafOf is valid until the next AddColor.
   uint32_t IndexLeaves();
   // The number of the leaf that holds (R, G, B), a colour added before IndexLeaves.
-  uint32_t LeafOf(unsigned R, unsigned G, unsigned B) const;
+  uint32_t LeafOf(unsigned R, unsigned G, unsigned B) const {
+    uint32_t cell = (R & 0xF8) << 7 | (G & 0xF8) << 2 | (B & 0xFF) >> 3;
+    uint32_t leaf = CellLeaf_[cell];
+    return leaf != kDeeper ? leaf : LeafBelowCell(cell, R, G, B);
+  }
   // Replaces the count and sums of leaf i (IndexLeaves' numbering).
   void SetLeafTotals(uint32_t i, uint32_t Count, uint64_t SumR, uint64_t SumG, uint64_t SumB);
 
@@ -56,4 +60,9 @@ class CvtOctree {
   // cube the deepest node that holds all of it (a leaf, or a node of level 5).
   std::vector<CVT_OCTREE_NODE *> Leaves_;
   std::vector<const CVT_OCTREE_NODE *> CellNode_;
+  // The leaf's number where one leaf holds the whole cell (most cells of a finished tree),
+  // else kDeeper: then the walk goes on from CellNode_.
+  static constexpr uint32_t kDeeper = 0xFFFFFFFFu;
+  std::vector<uint32_t> CellLeaf_;
+  uint32_t LeafBelowCell(uint32_t Cell, unsigned R, unsigned G, unsigned B) const;
 };
