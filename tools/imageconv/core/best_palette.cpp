@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "color_census.h"
 #include "cvt_convert.h"
 #include "cvt_options.h"
 #include "hostlib/parallel.h"
@@ -43,7 +44,12 @@ void FillTree(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
 struct ColorList {
   std::unique_ptr<CVT_COLOR[]> p;
   size_t n = 0;
-  void Reserve(size_t max) { p.reset(new CVT_COLOR[max + 1]); }  // +1: see DistinctColors
+  static ColorList From(CVT_COLOR_CENSUS &&c) {
+    ColorList l;
+    l.p = std::move(c.pColors);
+    l.n = c.NumColors;
+    return l;
+  }
   const CVT_COLOR *begin() const { return p.get(); }
   const CVT_COLOR *end() const { return p.get() + n; }
   size_t size() const { return n; }
@@ -59,19 +65,13 @@ ColorList DistinctColors(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   const int ySize = pBitmap->ySize, xSize = pBitmap->xSize;
   const unsigned parts = unsigned(ySize) < hostlib::MaxThreads() ? 1 : hostlib::MaxThreads();
   const int64_t kMaxColors = int64_t(1) << 24;
-  std::vector<std::vector<uint64_t>> seen(parts);
-  std::vector<ColorList> found(parts);
+  std::vector<std::unique_ptr<CvtCensusBuilder>> bands(parts);
   hostlib::RunParts(parts, [&](unsigned part) {
-    std::vector<uint64_t> &set = seen[part];
-    ColorList &list = found[part];
-    set.assign(size_t(1) << 18, 0);
     const int y0 = int(int64_t(ySize) * part / parts),
               y1 = int(int64_t(ySize) * (part + 1) / parts);
     // Band 0's list takes the others' new colours afterwards: room for all of them.
     int64_t pixels = part == 0 ? int64_t(ySize) * xSize : int64_t(y1 - y0) * xSize;
-    list.Reserve(size_t(std::min(pixels, kMaxColors)));
-    CVT_COLOR *out = list.p.get();
-    size_t n = 0;
+    bands[part].reset(new CvtCensusBuilder(size_t(std::min(pixels, kMaxColors))));
     for (int y = y0; y < y1; ++y) {
       if (part == 0) {
         // Band 0 speaks for all: its progress stands for the whole image.
@@ -80,45 +80,22 @@ ColorList DistinctColors(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
         std::snprintf(ac, sizeof ac, "Calculating info of image, row %d/%d", row, ySize);
         ShowStatus(ac);
       }
-      const uint8_t *s = CvtBitmap_GetRow(pBitmap, y);
-      CVT_COLOR last = ~0u;
-      for (int x = 0; x < xSize; ++x, s += 4) {
-        CVT_COLOR c = CvtPixel_Word(s) & 0xFFFFFF;
-        if (c == last) continue;
-        last = c;
-        // Without a branch on "new": the colour is always written one past the list and
-        // kept only when its bit was clear (the reserve has room for that one extra).
-        uint64_t bit = uint64_t(1) << (c & 63);
-        uint64_t word = set[c >> 6];
-        set[c >> 6] = word | bit;
-        out[n] = c;
-        n += (word & bit) == 0;
-      }
+      bands[part]->AddRow(CvtBitmap_GetRow(pBitmap, y), xSize);
     }
-    list.n = n;
   });
-  // Band 0's colours grow the tree on one core while another takes the later bands' new
-  // colours (into band 0's list, after its own); the tree then takes those.
-  ColorList &all = found[0];
-  const size_t first = all.n;
-  size_t total = first;
+  // Band 0's colours grow the tree on one core while another adds the later bands' new
+  // colours to band 0's list, after its own; the tree then takes those.
+  CvtCensusBuilder &all = *bands[0];
+  const size_t first = all.Size();
   auto grow = [&](size_t i0, size_t i1) {
-    for (size_t i = i0; i < i1; ++i) {
-      CVT_COLOR c = all.p[i];
-      pTree->AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    }
+    const CVT_COLOR *p = all.Colors();
+    for (size_t i = i0; i < i1; ++i)
+      pTree->AddColor(p[i] & 0xFF, (p[i] >> 8) & 0xFF, (p[i] >> 16) & 0xFF);
   };
   auto merge = [&] {
-    std::vector<uint64_t> &set = seen[0];
     for (unsigned part = 1; part < parts; ++part) {
-      for (CVT_COLOR c : found[part]) {
-        uint64_t bit = uint64_t(1) << (c & 63);
-        uint64_t &word = set[c >> 6];
-        if (!(word & bit)) {
-          word |= bit;
-          all.p[total++] = c;
-        }
-      }
+      const CVT_COLOR *p = bands[part]->Colors();
+      for (size_t i = 0, n = bands[part]->Size(); i < n; ++i) all.Add(p[i]);
     }
   };
   if (parts > 1) {
@@ -131,9 +108,8 @@ ColorList DistinctColors(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   } else {
     grow(0, first);
   }
-  grow(first, total);
-  all.n = total;
-  return std::move(all);
+  grow(first, all.Size());
+  return ColorList::From(all.Finish());
 }
 
 // The octree of a true-colour image without feeding it every pixel. A pixel whose colour
