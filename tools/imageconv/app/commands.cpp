@@ -116,8 +116,9 @@ void Dither(int id) {
 void BestPalette(bool withTransparency) {
   const CVT_OPTIONS o = Options();
   Transform([withTransparency, &o](CVT_BITMAP *p) {
-    return withTransparency ? CvtBitmap_BestPaletteTransOf(p, o.BkColor)
-                            : CvtBitmap_BestPaletteOf(p, &o);
+    // A census the decoder gathered saves counting the colours again.
+    return withTransparency ? CvtBitmap_BestPaletteTransOf(p, o.BkColor, CvtDoc_TakeCensus())
+                            : CvtBitmap_BestPaletteOf(p, &o, CvtDoc_TakeCensus());
   });
 }
 

@@ -182,7 +182,8 @@ int SortedLeaves(const CvtOctree &tree, CVT_PALETTE *pPalette) {
 
 // ComputeBestPalette that also hands back the distinct colours of a true-colour image
 // (empty for a palette image), for the mapping that follows.
-int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, ColorList *pDistinct) {
+int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, ColorList *pDistinct,
+                CVT_COLOR_CENSUS *pCensus = nullptr) {
   *pDistinct = ColorList();
   if (!pBitmap || !pPalette || MaxColors < 1 || MaxColors > 256) return 0;
   CvtOctree tree(uint32_t(MaxColors), 8);
@@ -191,7 +192,14 @@ int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, Color
     n = CvtBitmap_CountColors(pBitmap);
     if (n >= 1) FillTree(pBitmap, &tree);
   } else {
-    *pDistinct = DistinctColors(pBitmap, &tree);
+    if (pCensus && pCensus->NumColors &&
+        pCensus->NumColors <= size_t(pBitmap->xSize) * size_t(pBitmap->ySize)) {
+      // The decoder gathered them already.
+      *pDistinct = ColorList::From(std::move(*pCensus));
+      for (CVT_COLOR c : *pDistinct) tree.AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    } else {
+      *pDistinct = DistinctColors(pBitmap, &tree);
+    }
     n = int(pDistinct->size());
     pBitmap->NumUsedColors = n;
     ShowStatus("Image calculation done");
@@ -269,26 +277,28 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPalette(CVT_BITMAP *pBitmap) {
 namespace {
 
 // Best palette without and with a transparent entry; Consume: the source is freed on success.
-CVT_BITMAP *BestPalette(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions, int Consume) {
+CVT_BITMAP *BestPalette(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions, int Consume,
+                        CVT_COLOR_CENSUS *pCensus = nullptr) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
   ColorList distinct;
-  int k = ComputeBest(pBitmap, 256, &s_best, &distinct);
+  int k = ComputeBest(pBitmap, 256, &s_best, &distinct, pCensus);
   if (!k) return nullptr;
   return MapBest(pBitmap, &s_best, k, Consume, distinct, pOptions);
 }
 
-CVT_BITMAP *BestPaletteTrans(CVT_BITMAP *pBitmap, CVT_COLOR BkColor, int Consume) {
+CVT_BITMAP *BestPaletteTrans(CVT_BITMAP *pBitmap, CVT_COLOR BkColor, int Consume,
+                             CVT_COLOR_CENSUS *pCensus = nullptr) {
   if (!pBitmap) {
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
   // Without alpha there is nothing PreserveTrans could keep.
-  if (!pBitmap->HasAlpha) return BestPalette(pBitmap, nullptr, Consume);
+  if (!pBitmap->HasAlpha) return BestPalette(pBitmap, nullptr, Consume, pCensus);
   ColorList distinct;
-  int k = ComputeBest(pBitmap, 255, &s_best, &distinct);
+  int k = ComputeBest(pBitmap, 255, &s_best, &distinct, pCensus);
   if (!k) return nullptr;
   // Transparent pixels get index 0 below whatever they map to: they skip the search.
   CVT_OPTIONS skipTransparent;
@@ -317,16 +327,18 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteWith(CVT_BITMAP *pBitmap, const CVT_OP
   return BestPalette(pBitmap, pOptions, 1);
 }
 
-CVT_BITMAP *CvtBitmap_BestPaletteOf(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions) {
-  return BestPalette(pBitmap, pOptions, 0);
+CVT_BITMAP *CvtBitmap_BestPaletteOf(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions,
+                                    std::unique_ptr<CVT_COLOR_CENSUS> census) {
+  return BestPalette(pBitmap, pOptions, 0, census.get());
 }
 
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR BkColor) {
   return BestPaletteTrans(pBitmap, BkColor, 1);
 }
 
-CVT_BITMAP *CvtBitmap_BestPaletteTransOf(CVT_BITMAP *pBitmap, CVT_COLOR BkColor) {
-  return BestPaletteTrans(pBitmap, BkColor, 0);
+CVT_BITMAP *CvtBitmap_BestPaletteTransOf(CVT_BITMAP *pBitmap, CVT_COLOR BkColor,
+                                         std::unique_ptr<CVT_COLOR_CENSUS> census) {
+  return BestPaletteTrans(pBitmap, BkColor, 0, census.get());
 }
 
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap) {

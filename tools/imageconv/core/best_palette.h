@@ -3,6 +3,9 @@
 // failure (nullptr) the source is left untouched.
 #pragma once
 
+#include <memory>
+
+#include "color_census.h"
 #include "cvt_bitmap.h"
 #include "cvt_options.h"
 
@@ -30,9 +33,12 @@ CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTrans(CVT_BITMAP *pBitmap);
 CVT_BITMAP *CvtBitmap_ConvertToBestPaletteTransOn(CVT_BITMAP *pBitmap, CVT_COLOR BkColor);
 // The two conversions above keeping their source (only its cached colour count changes):
 // for callers that keep the image anyway, such as the undo history, so that a large image
-// is not copied first.
-CVT_BITMAP *CvtBitmap_BestPaletteOf(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions);
-CVT_BITMAP *CvtBitmap_BestPaletteTransOf(CVT_BITMAP *pBitmap, CVT_COLOR BkColor);
+// is not copied first. `census`: the image's colour census when its decoder gathered one
+// (CvtDoc_TakeCensus), which saves counting the colours again; it must describe pBitmap.
+CVT_BITMAP *CvtBitmap_BestPaletteOf(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions,
+                                    std::unique_ptr<CVT_COLOR_CENSUS> census = nullptr);
+CVT_BITMAP *CvtBitmap_BestPaletteTransOf(CVT_BITMAP *pBitmap, CVT_COLOR BkColor,
+                                         std::unique_ptr<CVT_COLOR_CENSUS> census = nullptr);
 
 // "Reduce Colors": at most NumColors (1..256) colours from the octree, unsorted, in a
 // palette of exactly NumColors entries (unfilled entries are 0 and never used). PreserveTrans

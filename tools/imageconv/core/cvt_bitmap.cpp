@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "color_census.h"
 #include "hostlib/byte_order.h"
 #include "report.h"
 
@@ -55,6 +56,7 @@ void CvtBitmap_Delete(CVT_BITMAP *pBitmap) {
   if (!pBitmap) return;
   std::free(pBitmap->pData);
   std::free(pBitmap->pInfo);
+  delete pBitmap->pCensus;
   std::free(pBitmap);
 }
 

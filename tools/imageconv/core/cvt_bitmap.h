@@ -10,6 +10,8 @@
 
 typedef uint32_t CVT_COLOR;  // 0xTTBBGGRR, T = 0 opaque, 255 fully transparent
 
+struct CVT_COLOR_CENSUS;  // color_census.h
+
 struct CVT_BITMAP {
   int32_t xSize;
   int32_t ySize;
@@ -21,6 +23,9 @@ struct CVT_BITMAP {
   int32_t HasAlpha;       // the T bytes of the pixels are meaningful
   uint8_t *pData;         // BytesPerLine * ySize bytes
   uint8_t *pInfo;         // 40-byte DIB header + NumColors entries (blue, green, red, T)
+  // The distinct colours a decoder gathered while writing the pixels, or nullptr; owned,
+  // never copied, and taken over by the document when the record becomes current.
+  CVT_COLOR_CENSUS *pCensus;
 };
 
 struct CVT_PALETTE {

@@ -7,6 +7,7 @@
 namespace {
 
 CVT_BITMAP *s_pImage;
+std::unique_ptr<CVT_COLOR_CENSUS> s_census;
 CVT_BITMAP *s_apUndo[CVT_UNDO_SLOTS];
 char s_acFileName[CVT_MAX_FILENAME + 1];
 int s_fileType = CVT_FILETYPE_C;
@@ -15,6 +16,12 @@ void (*s_pfChange)(void);
 
 void Changed() {
   if (s_pfChange) s_pfChange();
+}
+
+// A new current image brings its census along (or none); the old one is dropped.
+void AdoptCensus(CVT_BITMAP *pBitmap) {
+  s_census.reset(pBitmap ? pBitmap->pCensus : nullptr);
+  if (pBitmap) pBitmap->pCensus = nullptr;
 }
 
 // Puts pBitmap (taken over) on top of the undo history; the oldest entry falls off.
@@ -31,6 +38,7 @@ CVT_BITMAP *CvtDoc_GetImage(void) { return s_pImage; }
 void CvtDoc_SetImage(CVT_BITMAP *pBitmap) {
   if (pBitmap != s_pImage) CvtBitmap_Delete(s_pImage);
   s_pImage = pBitmap;
+  AdoptCensus(pBitmap);
   Changed();
 }
 
@@ -41,6 +49,7 @@ int CvtDoc_Replace(CVT_BITMAP *pResult) {
     // copy would cost as much memory and time as the image again.
     if (s_pImage) PushUndo(s_pImage);
     s_pImage = pResult;
+    AdoptCensus(pResult);
     Changed();
   }
   return 1;
@@ -64,6 +73,7 @@ void CvtDoc_SetZoomFor(const CVT_BITMAP *pBitmap) {
 void CvtDoc_SetChangeHook(void (*pfHook)(void)) { s_pfChange = pfHook; }
 
 int UndoStack_Push(void) {
+  s_census.reset();  // the current image is about to change in place
   if (!s_pImage) return 1;
   CVT_BITMAP *pCopy = CvtBitmap_Copy(s_pImage);
   if (!pCopy) return 0;
@@ -77,12 +87,15 @@ int UndoStack_Pop(void) {
   ShowStatus("Undoing");
   CvtBitmap_Delete(s_pImage);
   s_pImage = s_apUndo[0];
+  s_census.reset();
   std::memmove(&s_apUndo[0], &s_apUndo[1], sizeof(s_apUndo[0]) * (CVT_UNDO_SLOTS - 1));
   s_apUndo[CVT_UNDO_SLOTS - 1] = nullptr;
   ShowStatus("Last operation undone");
   Changed();
   return 1;
 }
+
+std::unique_ptr<CVT_COLOR_CENSUS> CvtDoc_TakeCensus(void) { return std::move(s_census); }
 
 int UndoStack_GetCount(void) {
   int n = 0;

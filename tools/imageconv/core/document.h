@@ -2,6 +2,9 @@
 // which the window learns about changes.
 #pragma once
 
+#include <memory>
+
+#include "color_census.h"
 #include "cvt_bitmap.h"
 
 constexpr int CVT_UNDO_SLOTS = 10;
@@ -26,6 +29,11 @@ void CvtDoc_SetImage(CVT_BITMAP *pBitmap);
 // changes nothing and returns 0; else 1. Commands that change the current record in place
 // (flips, transparency) call UndoStack_Push first, then CvtDoc_SetImage with the record.
 int CvtDoc_Replace(CVT_BITMAP *pResult);
+// The colour census a decoder gathered for the current image (see color_census.h), handed
+// over once; nullptr when there is none. It describes the image only as it was made
+// current, so any change (a new current image, an undo push before an in-place change, an
+// undo) drops it.
+std::unique_ptr<CVT_COLOR_CENSUS> CvtDoc_TakeCensus(void);
 
 // File name of the current image ("" when none); at most CVT_MAX_FILENAME characters.
 const char *CvtDoc_GetFileName(void);

@@ -279,7 +279,8 @@ TEST(BestPalette, FewerLeavesThanAskedTakeNoUndefinedEntries) {
 }
 
 // The variants that keep their source give the consuming ones' image and leave the source
-// pixels as they were, small and large (table mapping), with and without alpha.
+// pixels as they were, small and large (table mapping, and a colour census given), with
+// and without alpha.
 TEST(BestPalette, KeepingVariantsGiveTheSameImage) {
   for (int size : {40, 1100}) {
     for (bool alpha : {false, true}) {
@@ -294,8 +295,15 @@ TEST(BestPalette, KeepingVariantsGiveTheSameImage) {
         return p;
       };
       CVT_BITMAP *source = make();
-      CVT_BITMAP *kept = alpha ? CvtBitmap_BestPaletteTransOf(source, 0x123456)
-                               : CvtBitmap_BestPaletteOf(source, nullptr);
+      // The large image also gets a census, as its decoder would gather it.
+      std::unique_ptr<CVT_COLOR_CENSUS> census;
+      if (size > 1000) {
+        CvtCensusBuilder b(size_t(size) * 1000);
+        for (int y = 0; y < size; ++y) b.AddRow(CvtBitmap_GetRow(source, y), 1000);
+        census.reset(new CVT_COLOR_CENSUS(b.Finish()));
+      }
+      CVT_BITMAP *kept = alpha ? CvtBitmap_BestPaletteTransOf(source, 0x123456, std::move(census))
+                               : CvtBitmap_BestPaletteOf(source, nullptr, std::move(census));
       CVT_BITMAP *consumed = alpha ? CvtBitmap_ConvertToBestPaletteTransOn(make(), 0x123456)
                                    : CvtBitmap_ConvertToBestPaletteWith(make(), nullptr);
       ASSERT_TRUE(kept && consumed);

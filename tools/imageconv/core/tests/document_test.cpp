@@ -1,6 +1,9 @@
 // The current image, the undo history and DIB packing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "dib.h"
 #include "document.h"
 #include "test_util.h"
@@ -141,3 +144,37 @@ TEST(Dib, PixelPacking) {
 }
 
 }  // namespace
+
+// A census travels with its record into the document, is handed over once, and any change
+// of the current image drops it.
+TEST(Document, ColourCensusIsHandedOverOnceAndDroppedOnChange) {
+  DocReset reset;
+  auto withCensus = [](uint32_t n) {
+    CVT_BITMAP *p = CvtBitmap_Create(4, 4, 0);
+    p->pCensus = new CVT_COLOR_CENSUS;
+    p->pCensus->NumColors = n;
+    return p;
+  };
+  CvtDoc_SetImage(withCensus(3));
+  std::unique_ptr<CVT_COLOR_CENSUS> c = CvtDoc_TakeCensus();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->NumColors, 3u);
+  EXPECT_EQ(CvtDoc_TakeCensus(), nullptr);
+  EXPECT_EQ(CvtDoc_GetImage()->pCensus, nullptr);
+  // Each way the current image changes drops a census not yet taken.
+  const std::function<void()> changes[] = {
+      [] { CvtDoc_Replace(CvtBitmap_Create(4, 4, 0)); },
+      [] { UndoStack_Push(); },
+      [] { UndoStack_Pop(); },
+      [] { CvtDoc_SetImage(CvtBitmap_Create(4, 4, 0)); },
+  };
+  for (const auto &change : changes) {
+    CvtDoc_Replace(withCensus(5));
+    change();
+    EXPECT_EQ(CvtDoc_TakeCensus(), nullptr);
+  }
+  // A new image brings its own.
+  CvtDoc_Replace(withCensus(7));
+  ASSERT_NE(c = CvtDoc_TakeCensus(), nullptr);
+  EXPECT_EQ(c->NumColors, 7u);
+}

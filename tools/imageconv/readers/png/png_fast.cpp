@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "color_census.h"
 #include "hostlib/parallel.h"
 
 #if PIXMOLD_HAVE_ISAL
@@ -201,6 +203,11 @@ class RowPipeline {
         if (!Inflate(b) || !Store(b)) return false;
       return Z_->EndsHere();
     }
+    // The core that stores the rows has time to spare while the other inflates: it also
+    // gathers the colour census (color_census.h), which the best palette would otherwise
+    // work out with another pass over the image.
+    Census_.reset(new CvtCensusBuilder(
+        size_t(std::min<int64_t>(int64_t(P_->xSize) * P_->ySize, int64_t(1) << 24))));
     bool inflated = false;
     hostlib::RunParts(2, [&](unsigned part) {
       if (part == 1) {
@@ -209,7 +216,9 @@ class RowPipeline {
         Consume();
       }
     });
-    return inflated && !Failed_;
+    if (!inflated || Failed_) return false;
+    P_->pCensus = new CVT_COLOR_CENSUS(Census_->Finish());
+    return true;
   }
 
  private:
@@ -225,6 +234,7 @@ class RowPipeline {
     for (size_t i = 0, y = b * kBatch; i < RowsIn(b); ++i, ++y, row += RowBytes_ + 1) {
       if (!Unfilter(row[0], row + 1, prior, RowBytes_, Bpp_)) return false;
       StoreRow(row + 1, CvtBitmap_GetRow(P_, int(y)), uint32_t(P_->xSize), Bpp_);
+      if (Census_) Census_->AddRow(CvtBitmap_GetRow(P_, int(y)), P_->xSize);
       prior = row + 1;
     }
     // The slot is filled again later: keep its last row for the next batch.
@@ -277,6 +287,7 @@ class RowPipeline {
   std::condition_variable Cv_;
   size_t Produced_ = 0, Consumed_ = 0;
   bool Failed_ = false;
+  std::unique_ptr<CvtCensusBuilder> Census_;
 };
 
 bool DecodeRows(IdatStream *z, CVT_BITMAP *p, size_t bpp) { return RowPipeline(z, p, bpp).Run(); }

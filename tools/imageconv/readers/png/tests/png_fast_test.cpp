@@ -6,11 +6,14 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "color_census.h"
 #include "hostlib/parallel.h"
 #include "image_readers.h"
 #include "png/png_fast.h"
@@ -302,6 +305,41 @@ TEST(PngFast, LargeImagesOnTwoCores) {
       Bytes png = MakePng(s);
       EXPECT_EQ(FastTakes(png), c.taken) << c.name << ", threads " << threads;
       ExpectSameAsLibpng(png, c.name);
+    }
+  }
+  hostlib::SetMaxThreads(0);
+}
+
+// On two cores the decoder also gathers the colour census: the record's distinct colours
+// (T ignored) in the order of their first pixels, worked out here from the pixels. On one
+// core it gathers none.
+TEST(PngFast, TwoCoresGatherTheColourCensus) {
+  for (int colorType : {2, 6}) {
+    PngSpec s;
+    s.w = 1100;
+    s.h = 1000;
+    s.level = 1;
+    s.colorType = colorType;
+    Bytes png = MakePng(s);
+    for (unsigned threads : {0u, 1u}) {
+      hostlib::SetMaxThreads(threads);
+      CVT_BITMAP *p = PngReader_Read(png.data(), png.size());
+      ASSERT_NE(p, nullptr);
+      if (threads == 1) {
+        EXPECT_EQ(p->pCensus, nullptr);
+      } else {
+        ASSERT_NE(p->pCensus, nullptr);
+        std::vector<CVT_COLOR> expected;
+        std::set<CVT_COLOR> seen;
+        for (int y = 0; y < p->ySize; ++y)
+          for (int x = 0; x < p->xSize; ++x) {
+            CVT_COLOR c = CvtBitmap_GetPixel(p, x, y) & 0xFFFFFF;
+            if (seen.insert(c).second) expected.push_back(c);
+          }
+        ASSERT_EQ(p->pCensus->NumColors, expected.size()) << colorType;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), p->pCensus->pColors.get()));
+      }
+      CvtBitmap_Delete(p);
     }
   }
   hostlib::SetMaxThreads(0);
