@@ -39,29 +39,19 @@ void FillTree(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   }
 }
 
-// A list of colours in a buffer that is never initialised or moved: room for every colour
-// an image can hold, of which only the pages used are ever touched.
-struct ColorList {
-  std::unique_ptr<CVT_COLOR[]> p;
-  size_t n = 0;
-  static ColorList From(CVT_COLOR_CENSUS &&c) {
-    ColorList l;
-    l.p = std::move(c.pColors);
-    l.n = c.NumColors;
-    return l;
+// Adds colours [i0, i1) of the list to the tree, in order.
+void GrowTree(CvtOctree *pTree, const CVT_COLOR *pColors, size_t i0, size_t i1) {
+  for (size_t i = i0; i < i1; ++i) {
+    CVT_COLOR c = pColors[i];
+    pTree->AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
   }
-  const CVT_COLOR *begin() const { return p.get(); }
-  const CVT_COLOR *end() const { return p.get() + n; }
-  size_t size() const { return n; }
-  bool empty() const { return !n; }
-  CVT_COLOR operator[](size_t i) const { return p[i]; }
-};
+}
 
 // The distinct colours of a true-colour image (T ignored) in the order of their first
 // pixels, each also added to the tree in that order (see TakeLeafTotals for why that is
 // enough). Row bands on every core, each with its own set; band k contributes the colours
 // that no earlier band holds, in its own order, which is the order of one pass.
-ColorList DistinctColors(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
+CVT_COLOR_CENSUS DistinctColors(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   const int ySize = pBitmap->ySize, xSize = pBitmap->xSize;
   const unsigned parts = unsigned(ySize) < hostlib::MaxThreads() ? 1 : hostlib::MaxThreads();
   const int64_t kMaxColors = int64_t(1) << 24;
@@ -87,11 +77,7 @@ ColorList DistinctColors(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
   // colours to band 0's list, after its own; the tree then takes those.
   CvtCensusBuilder &all = *bands[0];
   const size_t first = all.Size();
-  auto grow = [&](size_t i0, size_t i1) {
-    const CVT_COLOR *p = all.Colors();
-    for (size_t i = i0; i < i1; ++i)
-      pTree->AddColor(p[i] & 0xFF, (p[i] >> 8) & 0xFF, (p[i] >> 16) & 0xFF);
-  };
+  auto grow = [&](size_t i0, size_t i1) { GrowTree(pTree, all.Colors(), i0, i1); };
   auto merge = [&] {
     for (unsigned part = 1; part < parts; ++part) {
       const CVT_COLOR *p = bands[part]->Colors();
@@ -109,7 +95,7 @@ ColorList DistinctColors(const CVT_BITMAP *pBitmap, CvtOctree *pTree) {
     grow(0, first);
   }
   grow(first, all.Size());
-  return ColorList::From(all.Finish());
+  return all.Finish();
 }
 
 // The octree of a true-colour image without feeding it every pixel. A pixel whose colour
@@ -182,9 +168,9 @@ int SortedLeaves(const CvtOctree &tree, CVT_PALETTE *pPalette) {
 
 // ComputeBestPalette that also hands back the distinct colours of a true-colour image
 // (empty for a palette image), for the mapping that follows.
-int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, ColorList *pDistinct,
-                CVT_COLOR_CENSUS *pCensus = nullptr) {
-  *pDistinct = ColorList();
+int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette,
+                CVT_COLOR_CENSUS *pDistinct, CVT_COLOR_CENSUS *pCensus = nullptr) {
+  *pDistinct = CVT_COLOR_CENSUS();
   if (!pBitmap || !pPalette || MaxColors < 1 || MaxColors > 256) return 0;
   CvtOctree tree(uint32_t(MaxColors), 8);
   int n;
@@ -195,8 +181,8 @@ int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, Color
     if (pCensus && pCensus->NumColors &&
         pCensus->NumColors <= size_t(pBitmap->xSize) * size_t(pBitmap->ySize)) {
       // The decoder gathered them already.
-      *pDistinct = ColorList::From(std::move(*pCensus));
-      for (CVT_COLOR c : *pDistinct) tree.AddColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+      *pDistinct = std::move(*pCensus);
+      GrowTree(&tree, pDistinct->pColors.get(), 0, pDistinct->NumColors);
     } else {
       *pDistinct = DistinctColors(pBitmap, &tree);
     }
@@ -212,7 +198,7 @@ int ComputeBest(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette, Color
 // The nearest entry for every distinct colour, worked out once on every core, then the
 // pixels looked up in that table. Small images map directly.
 CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEntries, int Consume,
-                    ColorList &distinct, const CVT_OPTIONS *pOptions) {
+                    CVT_COLOR_CENSUS &distinct, const CVT_OPTIONS *pOptions) {
   if (distinct.empty() || int64_t(pBitmap->xSize) * pBitmap->ySize < (int64_t(1) << 20))
     return CvtBitmap_MapToPaletteWith(pBitmap, pPalette, NumEntries, Consume, pOptions);
   // The cubes of 8 x 8 x 8 colours that hold a colour of the image, each given a block of
@@ -226,10 +212,10 @@ CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEnt
   hostlib::RunParts(parts, [&](unsigned part) {
     size_t i0 = distinct.size() * part / parts, i1 = distinct.size() * (part + 1) / parts;
     for (size_t i = i0; i < i1; ++i) used[part][CvtColorTable_Cell(distinct[i])] = 1;
-    CVT_COLOR *next = distinct.p.get() + i0;
+    CVT_COLOR *next = distinct.pColors.get() + i0;
     for (unsigned g = 0; g < parts; ++g) {
-      groupStart[part][g] = size_t(next - distinct.p.get());
-      next = std::partition(next, distinct.p.get() + i1,
+      groupStart[part][g] = size_t(next - distinct.pColors.get());
+      next = std::partition(next, distinct.pColors.get() + i1,
                             [&](CVT_COLOR c) { return CvtColorTable_Cell(c) % parts == g; });
     }
     groupStart[part][parts] = i1;
@@ -266,7 +252,7 @@ CVT_BITMAP *MapBest(CVT_BITMAP *pBitmap, const CVT_PALETTE *pPalette, int NumEnt
 CVT_PALETTE *CvtPalette_GetBest(void) { return &s_best; }
 
 int CvtBitmap_ComputeBestPalette(CVT_BITMAP *pBitmap, int MaxColors, CVT_PALETTE *pPalette) {
-  ColorList distinct;
+  CVT_COLOR_CENSUS distinct;
   return ComputeBest(pBitmap, MaxColors, pPalette, &distinct);
 }
 
@@ -283,7 +269,7 @@ CVT_BITMAP *BestPalette(CVT_BITMAP *pBitmap, const CVT_OPTIONS *pOptions, int Co
     ShowError("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
-  ColorList distinct;
+  CVT_COLOR_CENSUS distinct;
   int k = ComputeBest(pBitmap, 256, &s_best, &distinct, pCensus);
   if (!k) return nullptr;
   return MapBest(pBitmap, &s_best, k, Consume, distinct, pOptions);
@@ -297,7 +283,7 @@ CVT_BITMAP *BestPaletteTrans(CVT_BITMAP *pBitmap, CVT_COLOR BkColor, int Consume
   }
   // Without alpha there is nothing PreserveTrans could keep.
   if (!pBitmap->HasAlpha) return BestPalette(pBitmap, nullptr, Consume, pCensus);
-  ColorList distinct;
+  CVT_COLOR_CENSUS distinct;
   int k = ComputeBest(pBitmap, 255, &s_best, &distinct, pCensus);
   if (!k) return nullptr;
   // Transparent pixels get index 0 below whatever they map to: they skip the search.

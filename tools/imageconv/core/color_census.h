@@ -14,6 +14,12 @@
 struct CVT_COLOR_CENSUS {
   std::unique_ptr<CVT_COLOR[]> pColors;  // NumColors of them (room for one more)
   size_t NumColors = 0;
+
+  const CVT_COLOR *begin() const { return pColors.get(); }
+  const CVT_COLOR *end() const { return pColors.get() + NumColors; }
+  size_t size() const { return NumColors; }
+  bool empty() const { return !NumColors; }
+  CVT_COLOR operator[](size_t i) const { return pColors[i]; }
 };
 
 // Gathers the census of rows given in order, top to bottom.
@@ -53,7 +59,6 @@ class CvtCensusBuilder {
   }
   size_t Size() const { return N_; }
   const CVT_COLOR *Colors() const { return pColors_.get(); }
-  CVT_COLOR *MutableColors() { return pColors_.get(); }
   CVT_COLOR_CENSUS Finish() {
     CVT_COLOR_CENSUS c;
     c.pColors = std::move(pColors_);

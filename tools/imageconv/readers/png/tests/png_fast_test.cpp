@@ -236,11 +236,14 @@ TEST(PngFast, LeavesEverythingElseToLibpng) {
          s.before = {{"sRGB", {0}}};
        },
        nullptr},
-      {"text with a bad CRC", nullptr, flipIn("tEXt", 0)},
+      {"text with a bad CRC",
+       [](PngSpec &s) {
+         s.before = {{"tEXt", {'a', 0, 'b'}}};
+       },
+       flipIn("tEXt", 0)},
   };
   for (const Case &c : cases) {
     PngSpec s;
-    if (c.name == std::string("text with a bad CRC")) s.before = {{"tEXt", {'a', 0, 'b'}}};
     if (c.edit) c.edit(s);
     Bytes png = MakePng(s);
     if (c.editFile) c.editFile(&png);
